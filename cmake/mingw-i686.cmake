@@ -1,0 +1,4 @@
+set(CMAKE_SYSTEM_PROCESSOR x86)
+set(MORVANE_TRIPLE i686-w64-mingw32)
+set(MORVANE_WINE_ARCH win32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
