@@ -1,0 +1,89 @@
+#include "app/MorvaneApp.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "crypto/Crypto.h"
+#include "crypto/TextFormat.h"
+#include "framework/FileDialog.h"
+#include "ui/MorvaneDlg.h"
+
+CMorvaneApp theApp;
+
+namespace {
+
+// Calls a path conversion of the GetLongPathNameW kind with a buffer of MAX_PATH, then with
+// one of the size it asks for. Empty on failure.
+template <class Convert>
+CString ConvertPath(const wchar_t* path, Convert convert)
+{
+    wchar_t small[MAX_PATH];
+    const DWORD needed = convert(path, small, MAX_PATH);
+    if (needed == 0)
+        return CString();
+    if (needed < MAX_PATH)
+        return CString(small, static_cast<int>(needed));
+    std::vector<wchar_t> large(needed);
+    const DWORD got = convert(path, large.data(), needed);
+    return got > 0 && got < needed ? CString(large.data(), static_cast<int>(got)) : CString();
+}
+
+} // namespace
+
+CString LongPathOf(const wchar_t* path)
+{
+    CString result = ConvertPath(path, [](const wchar_t* p, wchar_t* buffer, DWORD size) {
+        return ::GetLongPathNameW(p, buffer, size);
+    });
+    if (result.IsEmpty()) {
+        // Not there (yet): name the file the user asked for, as a full path.
+        result = ConvertPath(path, [](const wchar_t* p, wchar_t* buffer, DWORD size) {
+            return ::GetFullPathNameW(p, size, buffer, nullptr);
+        });
+    }
+    return result.IsEmpty() ? CString(path) : result;
+}
+
+void CMorvaneCommandLineInfo::ParseParam(const wchar_t* param, BOOL, BOOL)
+{
+    m_strPath = LongPathOf(param);
+}
+
+BEGIN_MESSAGE_MAP(CMorvaneApp, CWinApp)
+    ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+BOOL CMorvaneApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    CWinApp::InitInstance();
+    AfxEnableControlContainer();
+
+    MFC::Cryptography::CCrypto crypto;
+    SetRegistryKey(L"Quillfen");
+
+    CMorvaneCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    if (!commandLine.m_strPath.IsEmpty()) {
+        m_strFilePath = commandLine.m_strPath;
+    } else {
+        CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"All Files (*.*)|*.*||", nullptr);
+        if (open.DoModal() != IDOK)
+            return FALSE;
+        m_strFilePath = open.GetPathName();
+    }
+
+    CByteArray digest;
+    if (crypto.HashFile(m_strFilePath, digest, CALG_MD5))
+        m_strMD5 = BytesToHex(digest.GetData(), static_cast<unsigned>(digest.GetSize()));
+    if (crypto.HashFile(m_strFilePath, digest, CALG_SHA1))
+        m_strSHA = BytesToHex(digest.GetData(), static_cast<unsigned>(digest.GetSize()));
+
+    CMorvaneDlg dialog;
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    m_pMainWnd = nullptr;
+    return FALSE;
+}

@@ -1,0 +1,8 @@
+#include <windows.h>
+
+#include "framework/WinApp.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    return AfxWinMain(instance);
+}

@@ -1,0 +1,38 @@
+#include "framework/FileDialog.h"
+
+#include <cwchar>
+
+#include "framework/Wnd.h"
+
+CFileDialog::CFileDialog(BOOL openFileDialog, const wchar_t* defaultExtension, const wchar_t* fileName,
+                         DWORD flags, const wchar_t* filter, CWnd* parent)
+    : m_bOpenFileDialog(openFileDialog)
+{
+    if (filter) {
+        m_filter = filter;
+        for (wchar_t& c : m_filter)
+            if (c == L'|')
+                c = L'\0';
+        m_filter += L'\0';
+    }
+    if (defaultExtension)
+        m_defaultExtension = defaultExtension;
+    if (fileName) {
+        std::wcsncpy(m_fileName, fileName, MAX_PATH - 1);
+        m_fileName[MAX_PATH - 1] = L'\0';
+    }
+    m_ofn.lStructSize = sizeof(m_ofn);
+    m_ofn.hwndOwner = parent ? parent->m_hWnd : nullptr;
+    m_ofn.lpstrFilter = m_filter.empty() ? nullptr : m_filter.c_str();
+    m_ofn.nFilterIndex = 1;
+    m_ofn.lpstrFile = m_fileName;
+    m_ofn.nMaxFile = MAX_PATH;
+    m_ofn.lpstrDefExt = m_defaultExtension.empty() ? nullptr : m_defaultExtension.c_str();
+    m_ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING;
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
+    return ok ? IDOK : IDCANCEL;
+}

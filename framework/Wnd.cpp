@@ -1,0 +1,196 @@
+#include "framework/Wnd.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "framework/WinApp.h"
+
+namespace {
+constexpr UINT_PTR kSubclassId = 1;
+// The window property that leads from a bound window to its object.
+constexpr const wchar_t* kObjectProperty = L"Morvane.CWnd";
+}
+
+CWnd::~CWnd()
+{
+    if (m_hWnd)
+        UnsubclassWindow();
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hwnd)
+{
+    return hwnd ? static_cast<CWnd*>(::GetPropW(hwnd, kObjectProperty)) : nullptr;
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd)
+{
+    if (!hwnd || m_hWnd || FromHandlePermanent(hwnd))
+        return FALSE;
+    if (!::SetPropW(hwnd, kObjectProperty, this))
+        return FALSE;
+    if (!::SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+        ::RemovePropW(hwnd, kObjectProperty);
+        return FALSE;
+    }
+    m_hWnd = hwnd;
+    PreSubclassWindow();
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    return parent ? SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id))) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    HWND hwnd = m_hWnd;
+    if (hwnd) {
+        ::RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+        ::RemovePropW(hwnd, kObjectProperty);
+    }
+    m_hWnd = nullptr;
+    return hwnd;
+}
+
+CString AfxGetWindowText(HWND hwnd)
+{
+    const int length = ::GetWindowTextLengthW(hwnd);
+    if (length <= 0)
+        return CString();
+    std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
+    const int got = ::GetWindowTextW(hwnd, text.data(), length + 1);
+    return CString(text.data(), got > 0 ? got : 0);
+}
+
+LRESULT CALLBACK CWnd::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR refData)
+{
+    CWnd* self = reinterpret_cast<CWnd*>(refData);
+    if (message == WM_NCDESTROY) {
+        // The window goes; its object stays and can be bound again.
+        self->UnsubclassWindow();
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    const CurrentMessage outer = self->m_current;
+    self->m_current = {message, wParam, lParam};
+    const LRESULT result = self->WindowProc(message, wParam, lParam);
+    self->m_current = outer;
+    return result;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (ReflectToChild(message, wParam, lParam, &result))
+        return result;
+    if (OnWndMsg(message, wParam, lParam, &result))
+        return result;
+    return Default();
+}
+
+LRESULT CWnd::Default()
+{
+    return ::DefSubclassProc(m_hWnd, m_current.message, m_current.wParam, m_current.lParam);
+}
+
+bool CWnd::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    UINT reflected = 0;
+    WPARAM reflectedW = wParam;
+    LPARAM reflectedL = lParam;
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        reflected = WM_REFLECT_CTLCOLOR;
+        reflectedL = message - WM_CTLCOLORMSGBOX; // the CTLCOLOR_* kind
+    } else if (message == WM_COMMAND && lParam != 0) {
+        reflected = WM_REFLECT_BASE + WM_COMMAND;
+    } else {
+        return false;
+    }
+    CWnd* child = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
+    return child && child != this && child->OnChildNotify(reflected, reflectedW, reflectedL, result);
+}
+
+bool CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (!OnWndMsg(message, wParam, lParam, result))
+        return false;
+    // A control-colour answer without a brush is no answer.
+    return message != WM_REFLECT_CTLCOLOR || *result != 0;
+}
+
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
+{
+    if (!control.m_hWnd)
+        control.SubclassDlgItem(static_cast<UINT>(id), pDX->m_pDlgWnd);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, CString& value)
+{
+    HWND item = ::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, id);
+    if (!item)
+        return;
+    const CString current = AfxGetWindowText(item);
+    if (pDX->m_bSaveAndValidate)
+        value = current;
+    else if (current != value)
+        ::SetWindowTextW(item, value);
+}
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_COMMAND(IDOK, OnOK)
+    ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+INT_PTR CDialog::DoModal()
+{
+    // Without a parent of its own a dialog is owned by the application's main window, if
+    // that is another window that exists.
+    HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+    if (!owner) {
+        CWinApp* app = AfxGetApp();
+        if (app && app->m_pMainWnd && app->m_pMainWnd != this)
+            owner = app->m_pMainWnd->m_hWnd;
+    }
+    return ::DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nIDTemplate), owner, DialogProc,
+                             reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE; // everything else has gone through the object's WindowProc first
+    CDialog* self = reinterpret_cast<CDialog*>(lParam);
+    if (!self->SubclassWindow(hwnd)) {
+        ::EndDialog(hwnd, -1);
+        return FALSE;
+    }
+    return self->OnInitDialog();
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK()
+{
+    UpdateData(TRUE);
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}

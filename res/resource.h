@@ -1,0 +1,23 @@
+// Resource ids of Morvane.
+#pragma once
+
+#define IDD_ABOUTBOX        100
+#define IDS_ABOUTBOX        101
+#define IDD_MORVANE_DIALOG  102
+#define IDR_MAINFRAME       128
+
+#define IDC_HEADLINE        1000
+#define IDC_MD5_EDIT        1001
+#define IDC_SHA_EDIT        1002
+#define IDC_MD5_LINK        1004
+#define IDC_SHA_LINK        1005
+#define IDC_DONATE_LINK     1007
+#define IDC_TOOLS_LINK      1008
+#define IDC_SAVE            1009
+
+#ifndef IDC_STATIC
+#define IDC_STATIC          (-1)
+#endif
+
+// System-menu command of the About entry: low four bits zero, below 0xF000.
+#define IDM_ABOUTBOX        0x0010

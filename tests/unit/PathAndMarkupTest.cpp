@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "linklabel/Markup.h"
+#include "linklabel/PPHtmlStatic.h"
+#include "ui/PathFunctions.h"
+
+using Codeproject::MarkupRun;
+using Codeproject::ParseMarkup;
+
+TEST(PathFunctions, NameFolderAndFolderName)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* name;
+        const wchar_t* folder;
+        const wchar_t* folderName;
+    };
+    const Case cases[] = {
+        {L"C:\\Data\\report.pdf", L"report.pdf", L"C:\\Data", L"Data"},
+        {L"C:\\boot.ini", L"boot.ini", L"C:", L"C:"},
+        {L"C:/Data/x.bin", L"x.bin", L"C:/Data", L"Data"},
+        {L"\\\\server\\share\\a.txt", L"a.txt", L"\\\\server\\share", L"share"},
+        {L"a.txt", L"a.txt", L"", L""},
+        {L"C:\\Data\\", L"", L"C:\\Data", L"Data"},
+        {L"C:\\Data/mixed\\y", L"y", L"C:\\Data/mixed", L"mixed"},
+        {L"", L"", L"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path, c.path + wcslen(c.path)));
+        EXPECT_EQ(GetFileNameFromPath(c.path), c.name);
+        EXPECT_EQ(GetFolderFromPath(c.path), c.folder);
+        EXPECT_EQ(GetFileNameFromPath(GetFolderFromPath(c.path)), c.folderName);
+    }
+}
+
+TEST(Headline, NamesTheFileAndFolderAsLinks)
+{
+    EXPECT_EQ(HeadlineMarkup(L"C:\\Data\\report.pdf"),
+              L"Below are the hashes for '<a href=\"file:\\C:\\Data\\report.pdf\">report.pdf</a>', "
+              L"in folder '<a href=\"file:\\C:\\Data\">Data</a>'.");
+    EXPECT_EQ(HeadlineMarkup(L"C:\\boot.ini"),
+              L"Below are the hashes for '<a href=\"file:\\C:\\boot.ini\">boot.ini</a>', "
+              L"in folder '<a href=\"file:\\C:\">C:</a>'.");
+    // Path characters are never read as format: '%' stays as it is.
+    EXPECT_EQ(HeadlineMarkup(L"C:\\100%s\\a%d.txt"),
+              L"Below are the hashes for '<a href=\"file:\\C:\\100%s\\a%d.txt\">a%d.txt</a>', "
+              L"in folder '<a href=\"file:\\C:\\100%s\">100%s</a>'.");
+}
+
+namespace {
+std::wstring Describe(const std::vector<MarkupRun>& runs)
+{
+    std::wstring out;
+    for (const MarkupRun& r : runs) {
+        out += r.isLink ? L"[" + r.text + L"|href=" + r.href + L"|msg=" + r.msg + L"]" : L"(" + r.text + L")";
+    }
+    return out;
+}
+} // namespace
+
+TEST(Markup, TextAndLinks)
+{
+    struct Case {
+        const wchar_t* markup;
+        const wchar_t* runs;
+    };
+    const Case cases[] = {
+        {L"plain", L"(plain)"},
+        {L"<a msg=\"MD5\">MD5</a>", L"[MD5|href=|msg=MD5]"},
+        {L"Like this? <a href=\"http://x/\">Buy</a>.", L"(Like this? )[Buy|href=http://x/|msg=](.)"},
+        {L"'<a href=\"file:\\C:\\a & b's.txt\">a & b's.txt</a>'",
+         L"(')[a & b's.txt|href=file:\\C:\\a & b's.txt|msg=](')"},
+        {L"<A HREF='x'>y</A>", L"[y|href=x|msg=]"},
+        {L"&amp; <b>bold</b> 100%", L"(&amp; <b>bold</b> 100%)"},
+        {L"<a href=\"x\">never closed", L"[never closed|href=x|msg=]"},
+        {L"<a href=\"broken>text", L"(<a href=\"broken>text)"},
+        {L"<abbr>x</abbr>", L"(<abbr>x</abbr>)"},
+        {L"<a href=\"x\"></a>empty link", L"(empty link)"},
+        {L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Describe(ParseMarkup(c.markup)), c.runs) << std::wstring(c.markup).size();
+}
+
+namespace {
+// Every character is 10 units wide.
+int Width(const std::wstring& s)
+{
+    return static_cast<int>(s.size()) * 10;
+}
+
+std::vector<std::wstring> Lines(const std::vector<Codeproject::CPPHtmlStatic::Fragment>& fragments)
+{
+    std::vector<std::wstring> lines;
+    LONG top = -1;
+    for (const auto& f : fragments) {
+        if (f.rect.top != top) {
+            lines.emplace_back();
+            top = f.rect.top;
+        }
+        lines.back() += f.text;
+    }
+    return lines;
+}
+} // namespace
+
+TEST(LinkLabelLayout, WrapsWordsBreaksLongOnesAndEndsInAnEllipsis)
+{
+    const auto runs = ParseMarkup(L"one two <a href=\"x\">three</a> four");
+    using V = std::vector<std::wstring>;
+    EXPECT_EQ(Lines(Codeproject::LayoutRuns(runs, 200, 10, 3, SS_LEFT, Width)), (V{L"one two three four"}));
+    EXPECT_EQ(Lines(Codeproject::LayoutRuns(runs, 80, 10, 3, SS_LEFT, Width)), (V{L"one two", L"three", L"four"}));
+    // Two lines only: the rest is cut and marked.
+    EXPECT_EQ(Lines(Codeproject::LayoutRuns(runs, 80, 10, 2, SS_LEFT, Width)), (V{L"one two", L"three..."}));
+    // A word longer than a line is broken between characters.
+    const auto longWord = ParseMarkup(L"abcdefghijkl");
+    EXPECT_EQ(Lines(Codeproject::LayoutRuns(longWord, 50, 10, 5, SS_LEFT, Width)), (V{L"abcde", L"fghij", L"kl"}));
+}
+
+TEST(LinkLabelLayout, AlignsToTheStaticsStyleAndMarksLinkRuns)
+{
+    const auto runs = ParseMarkup(L"<a msg=\"MD5\">MD5</a>");
+    const auto right = Codeproject::LayoutRuns(runs, 100, 10, 1, SS_RIGHT, Width);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(right[0].rect.left, 70);
+    EXPECT_EQ(right[0].rect.right, 100);
+    EXPECT_TRUE(runs[right[0].run].isLink);
+    const auto centre = Codeproject::LayoutRuns(runs, 100, 10, 1, SS_CENTER, Width);
+    EXPECT_EQ(centre[0].rect.left, 35);
+}

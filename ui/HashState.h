@@ -1,0 +1,14 @@
+#pragma once
+// The file whose digests are shown and its digest texts: written once at start-up, before
+// the results dialog exists, and only read afterwards.
+#include "framework/String.h"
+
+struct CHashState {
+    virtual ~CHashState() = default;
+    CString m_strFilePath; // full path of the file
+    CString m_strMD5;      // 32 uppercase hex digits, or empty when the digest failed
+    CString m_strSHA;      // 40 uppercase hex digits, or empty when the digest failed
+};
+
+// The application object's state, or null when the application keeps none.
+const CHashState* AfxGetHashState();

@@ -1,0 +1,86 @@
+#include "ui/MorvaneDlg.h"
+
+#include "framework/WinApp.h"
+#include "ui/HashState.h"
+#include "ui/PathFunctions.h"
+
+const CHashState* AfxGetHashState()
+{
+    return dynamic_cast<const CHashState*>(AfxGetApp());
+}
+
+BEGIN_MESSAGE_MAP(CMorvaneDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+END_MESSAGE_MAP()
+
+CMorvaneDlg::CMorvaneDlg() : CDialog(IDD_MORVANE_DIALOG, nullptr)
+{
+    m_hIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
+
+void CMorvaneDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Control(pDX, IDC_HEADLINE, m_ctlHeadline);
+    DDX_Text(pDX, IDC_MD5_EDIT, m_strMD5Edit);
+    DDX_Text(pDX, IDC_SHA_EDIT, m_strSHAEdit);
+    DDX_Text(pDX, IDC_HEADLINE, m_strHeadline);
+    DDX_Control(pDX, IDC_MD5_LINK, m_ctlMD5Link);
+    DDX_Control(pDX, IDC_SHA_LINK, m_ctlSHALink);
+    DDX_Control(pDX, IDC_MD5_EDIT, m_ctlMD5Edit);
+    DDX_Control(pDX, IDC_SHA_EDIT, m_ctlSHAEdit);
+}
+
+BOOL CMorvaneDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    if (HMENU systemMenu = GetSystemMenu(FALSE)) {
+        wchar_t about[128] = {};
+        if (::LoadStringW(AfxGetResourceHandle(), IDS_ABOUTBOX, about, 128) > 0) {
+            ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    if (const CHashState* state = AfxGetHashState()) {
+        m_strMD5Edit = state->m_strMD5;
+        m_strSHAEdit = state->m_strSHA;
+        m_strHeadline = HeadlineMarkup(state->m_strFilePath.str());
+    }
+
+    m_ctlMD5Link.SetWindowText(L"<a msg=\"MD5\">MD5</a>");
+    m_ctlSHALink.SetWindowText(L"<a msg=\"SHA\">SHA</a>");
+    for (Codeproject::CPPHtmlStatic* label : {&m_ctlMD5Link, &m_ctlSHALink}) {
+        HWND parent = label->GetParentHwnd();
+        label->SetNotifyTarget(parent, parent ? WM_LINK_NOTIFY : 0, 0);
+    }
+
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CMorvaneDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        Default();
+        return;
+    }
+    CPaintDC dc(m_hWnd);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cxIcon = ::GetSystemMetrics(SM_CXICON);
+    const int cyIcon = ::GetSystemMetrics(SM_CYICON);
+    RECT rect;
+    ::GetClientRect(m_hWnd, &rect);
+    const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+    const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+    ::DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
+}
+
+HCURSOR CMorvaneDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_hIcon);
+}

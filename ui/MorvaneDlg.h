@@ -1,0 +1,32 @@
+#pragma once
+// CMorvaneDlg: the results dialog, the program's main window.
+#include "framework/Wnd.h"
+#include "linklabel/PPHtmlStatic.h"
+#include "res/resource.h"
+#include "ui/EditControlPlus.h"
+
+// Sent by the MD5 and SHA labels: wParam points to the clicked link's msg text.
+constexpr UINT WM_LINK_NOTIFY = WM_APP + 1;
+
+class CMorvaneDlg : public CDialog {
+public:
+    CMorvaneDlg();
+    enum { IDD = IDD_MORVANE_DIALOG };
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    DECLARE_MESSAGE_MAP()
+
+    HICON m_hIcon;
+    Codeproject::CPPHtmlStatic m_ctlHeadline;
+    CString m_strMD5Edit;
+    CString m_strSHAEdit;
+    CString m_strHeadline;
+    Codeproject::CPPHtmlStatic m_ctlMD5Link;
+    Codeproject::CPPHtmlStatic m_ctlSHALink;
+    MFC::CEditControlPlus m_ctlMD5Edit;
+    MFC::CEditControlPlus m_ctlSHAEdit;
+};
