@@ -1,0 +1,189 @@
+#include "Harness.h"
+
+#include <cstdio>
+
+std::wstring TestBinaryFolder()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+std::wstring MorvaneExe()
+{
+    // build/<preset>/tests/e2e/e2e_tests.exe -> build/<preset>/Morvane.exe
+    std::wstring folder = TestBinaryFolder();
+    for (int i = 0; i < 2; ++i)
+        folder = folder.substr(0, folder.find_last_of(L'\\'));
+    return folder + L"\\Morvane.exe";
+}
+
+std::wstring Quote(const std::wstring& argument)
+{
+    return L"\"" + argument + L"\"";
+}
+
+MorvaneProcess::MorvaneProcess(const std::wstring& arguments)
+{
+    std::wstring commandLine = Quote(MorvaneExe()) + (arguments.empty() ? L"" : L" " + arguments);
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    if (!::CreateProcessW(MorvaneExe().c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                          &m_pi))
+        m_pi = PROCESS_INFORMATION{};
+}
+
+MorvaneProcess::~MorvaneProcess()
+{
+    if (m_pi.hProcess) {
+        if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
+            ::TerminateProcess(m_pi.hProcess, 99);
+            ::WaitForSingleObject(m_pi.hProcess, 5000);
+        }
+        ::CloseHandle(m_pi.hProcess);
+        ::CloseHandle(m_pi.hThread);
+    }
+}
+
+namespace {
+struct WindowSearch {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lp)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(lp);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == search->pid && ::IsWindowVisible(hwnd))
+        search->found.push_back(hwnd);
+    return TRUE;
+}
+} // namespace
+
+std::vector<HWND> MorvaneProcess::Windows() const
+{
+    WindowSearch search{m_pi.dwProcessId, {}};
+    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND MorvaneProcess::WaitForDialog(const std::wstring& caption, DWORD timeoutMs) const
+{
+    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    while (m_pi.hProcess && ::GetTickCount64() < end) {
+        for (HWND hwnd : Windows()) {
+            wchar_t cls[64] = {};
+            ::GetClassNameW(hwnd, cls, 64);
+            if (std::wstring(cls) == L"#32770" && WindowText(hwnd) == caption) {
+                Settle(200);
+                return hwnd;
+            }
+        }
+        if (::WaitForSingleObject(m_pi.hProcess, 50) == WAIT_OBJECT_0)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool MorvaneProcess::WaitForExit(DWORD timeoutMs, DWORD* code) const
+{
+    if (!m_pi.hProcess || ::WaitForSingleObject(m_pi.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return false;
+    if (code)
+        ::GetExitCodeProcess(m_pi.hProcess, code);
+    return true;
+}
+
+std::wstring WindowText(HWND hwnd)
+{
+    wchar_t text[4096] = {};
+    ::SendMessageTimeoutW(hwnd, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+    return text;
+}
+
+std::wstring ItemText(HWND dialog, int id)
+{
+    return WindowText(::GetDlgItem(dialog, id));
+}
+
+POINT Centre(HWND hwnd)
+{
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void ClickAt(POINT screen)
+{
+    ::SetCursorPos(screen.x, screen.y);
+    Settle(100);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, input, sizeof(INPUT));
+    Settle();
+}
+
+void PressKey(WORD virtualKey)
+{
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = virtualKey;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, input, sizeof(INPUT));
+    Settle();
+}
+
+void Activate(HWND hwnd)
+{
+    ::SetForegroundWindow(hwnd);
+    Settle();
+}
+
+void Settle(DWORD ms)
+{
+    const ULONGLONG end = ::GetTickCount64() + ms;
+    while (::GetTickCount64() < end) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+        ::Sleep(10);
+    }
+}
+
+bool SaveScreenshot(HWND hwnd, const std::wstring& path)
+{
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0)
+        return false;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+    const DWORD size = stride * static_cast<DWORD>(h);
+    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof(fh) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
+                       static_cast<DWORD>(sizeof(fh) + sizeof(BITMAPINFOHEADER))};
+    bool ok = false;
+    if (FILE* f = _wfopen(path.c_str(), L"wb")) {
+        ok = fwrite(&fh, sizeof(fh), 1, f) == 1 && fwrite(&bi.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f) == 1 &&
+             fwrite(bits, size, 1, f) == 1;
+        fclose(f);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return ok;
+}

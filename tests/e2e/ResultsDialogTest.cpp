@@ -1,0 +1,252 @@
+// The program as its user meets it: Morvane.exe in a real window, real files, real input.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Harness.h"
+#include "TestFiles.h"
+#include "res/resource.h"
+
+namespace {
+
+const wchar_t kCaption[] = L"Quillfen Morvane";
+const wchar_t kAbcMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
+const wchar_t kAbcSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+
+std::wstring HeadlineFor(const std::wstring& path, const std::wstring& name, const std::wstring& folder,
+                         const std::wstring& folderName)
+{
+    return L"Below are the hashes for '<a href=\"file:\\" + path + L"\">" + name + L"</a>', in folder '<a href=\"file:\\" +
+           folder + L"\">" + folderName + L"</a>'.";
+}
+
+struct Shown {
+    std::wstring md5, sha, headline;
+};
+
+// Runs Morvane with the arguments, reads what the dialog shows and closes it with OK.
+Shown Show(const std::wstring& arguments)
+{
+    MorvaneProcess morvane(arguments);
+    HWND dialog = morvane.WaitForDialog(kCaption);
+    if (!dialog) {
+        ADD_FAILURE() << "no results dialog";
+        return {};
+    }
+    Shown shown{ItemText(dialog, IDC_MD5_EDIT), ItemText(dialog, IDC_SHA_EDIT), ItemText(dialog, IDC_HEADLINE)};
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(morvane.WaitForExit());
+    return shown;
+}
+
+} // namespace
+
+TEST(Smoke, FileOnTheCommandLineShowsItsDigests)
+{
+    TempDir dir;
+    const std::wstring path = dir.Write(L"abc.txt", "abc");
+    MorvaneProcess morvane(Quote(path));
+    HWND dialog = morvane.WaitForDialog(kCaption);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(ItemText(dialog, IDC_MD5_EDIT), kAbcMD5);
+    EXPECT_EQ(ItemText(dialog, IDC_SHA_EDIT), kAbcSHA);
+    EXPECT_EQ(ItemText(dialog, IDC_MD5_LINK), L"<a msg=\"MD5\">MD5</a>");
+    EXPECT_EQ(ItemText(dialog, IDC_SHA_LINK), L"<a msg=\"SHA\">SHA</a>");
+    EXPECT_EQ(ItemText(dialog, IDC_SAVE), L"&Save...");
+    // The artefact a person looks at.
+    SaveScreenshot(dialog, TestBinaryFolder() + L"\\results-dialog.bmp");
+    ClickAt(Centre(::GetDlgItem(dialog, IDOK)));
+    DWORD code = 1;
+    EXPECT_TRUE(morvane.WaitForExit(15000, &code));
+}
+
+TEST(ResultsDialog, NamesWithSpacesPercentAndNonLatinLetters)
+{
+    TempDir dir;
+    for (const wchar_t* name : {L"name with spaces.txt", L"100%s %d done.txt", L"\u0444\u0430\u0439\u043B \u6587\u4EF6.txt"}) {
+        const std::wstring path = dir.Write(name, "abc");
+        const Shown shown = Show(Quote(path));
+        EXPECT_EQ(shown.md5, kAbcMD5);
+        EXPECT_EQ(shown.sha, kAbcSHA);
+        const std::wstring folderName = dir.Path().substr(dir.Path().find_last_of(L'\\') + 1);
+        EXPECT_EQ(shown.headline, HeadlineFor(path, name, dir.Path(), folderName));
+    }
+}
+
+TEST(ResultsDialog, CommandLineCases)
+{
+    TempDir dir;
+    const std::wstring abc = dir.Write(L"abc.txt", "abc");
+    const std::wstring other = dir.Write(L"other.bin", "message digest");
+    const std::wstring empty = dir.Write(L"empty.dat", "");
+    const std::wstring notes = dir.Write(L"notes.txt", "abc");
+    const std::wstring missing = dir / L"missing.txt";
+    // The program's working folder is this test's, so "-notes.txt" would be relative: give
+    // the minus before a full path instead.
+    struct Case {
+        const char* what;
+        std::wstring arguments;
+        std::wstring path;
+        std::wstring md5;
+        std::wstring sha;
+    };
+    const Case cases[] = {
+        {"two files: the last counts", Quote(abc) + L" " + Quote(other), other, L"F96B697D7CB7938D525A2F31AAF161D0",
+         L"C12252CEDA8BE8994D5FA0290A47231C1D16AAE3"},
+        {"a leading minus is dropped", L"\"-" + notes + L"\"", notes, kAbcMD5, kAbcSHA},
+        {"an empty file", Quote(empty), empty, L"D41D8CD98F00B204E9800998ECF8427E",
+         L"DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
+        {"a missing file", Quote(missing), missing, L"", L""},
+        {"a folder", Quote(dir.Path()), dir.Path(), L"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Shown shown = Show(c.arguments);
+        EXPECT_EQ(shown.md5, c.md5);
+        EXPECT_EQ(shown.sha, c.sha);
+        const std::wstring folder = c.path.substr(0, c.path.find_last_of(L'\\'));
+        EXPECT_EQ(shown.headline, HeadlineFor(c.path, c.path.substr(folder.size() + 1), folder,
+                                              folder.substr(folder.find_last_of(L'\\') + 1)));
+    }
+}
+
+TEST(ResultsDialog, UnquotedPathWithBlanksUsesThePieceAfterTheLastBlank)
+{
+    TempDir dir;
+    dir.Write(L"first part.txt", "message digest");
+    const std::wstring piece = dir.Write(L"part.txt", "abc");
+    // Unquoted: "...\first" and "part.txt" arrive as two parameters; a full path for the
+    // second piece comes from the working folder, so run there.
+    wchar_t previous[MAX_PATH];
+    ::GetCurrentDirectoryW(MAX_PATH, previous);
+    ::SetCurrentDirectoryW(dir.Path().c_str());
+    const Shown shown = Show(dir.Path() + L"\\first part.txt");
+    ::SetCurrentDirectoryW(previous);
+    EXPECT_EQ(shown.md5, kAbcMD5);
+    EXPECT_NE(shown.headline.find(L">part.txt</a>"), std::wstring::npos) << shown.headline;
+    (void)piece;
+}
+
+TEST(ResultsDialog, OkEscapeAndTheCloseBoxEndTheProgram)
+{
+    TempDir dir;
+    const std::wstring path = Quote(dir.Write(L"abc.txt", "abc"));
+    {
+        MorvaneProcess morvane(path);
+        HWND dialog = morvane.WaitForDialog(kCaption);
+        ASSERT_TRUE(dialog);
+        Activate(dialog);
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(morvane.WaitForExit()) << "Esc";
+    }
+    {
+        MorvaneProcess morvane(path);
+        HWND dialog = morvane.WaitForDialog(kCaption);
+        ASSERT_TRUE(dialog);
+        Activate(dialog);
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(morvane.WaitForExit()) << "Enter";
+    }
+    {
+        MorvaneProcess morvane(path);
+        HWND dialog = morvane.WaitForDialog(kCaption);
+        ASSERT_TRUE(dialog);
+        // The close box sits at the right end of the caption.
+        RECT r{};
+        ::GetWindowRect(dialog, &r);
+        POINT closeBox{r.right - ::GetSystemMetrics(SM_CXFRAME) - ::GetSystemMetrics(SM_CXSIZE) / 2,
+                       r.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+        const LRESULT hit = ::SendMessageW(dialog, WM_NCHITTEST, 0, MAKELPARAM(closeBox.x, closeBox.y));
+        ASSERT_EQ(hit, HTCLOSE);
+        ClickAt(closeBox);
+        EXPECT_TRUE(morvane.WaitForExit()) << "close box";
+    }
+}
+
+TEST(OpenDialog, CancelEndsTheProgramWithoutAnotherWindow)
+{
+    MorvaneProcess morvane(L"");
+    HWND open = morvane.WaitForDialog(L"Open");
+    ASSERT_TRUE(open);
+    Activate(open);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(morvane.WaitForExit());
+    EXPECT_TRUE(morvane.Windows().empty());
+}
+
+TEST(OpenDialog, ANameChosenThereIsDigestedAndAMissingOneShowsEmptyDigests)
+{
+    TempDir dir;
+    const std::wstring abc = dir.Write(L"chosen file.txt", "abc");
+    for (const std::wstring& typed : {abc, dir / L"does not exist.txt"}) {
+        MorvaneProcess morvane(L"");
+        HWND open = morvane.WaitForDialog(L"Open");
+        ASSERT_TRUE(open);
+        // The file name box of the Explorer-style dialog.
+        HWND name = ::GetDlgItem(open, 0x47C /* cmb13 */);
+        if (!name)
+            name = ::GetDlgItem(open, 0x480 /* edt1 */);
+        ASSERT_TRUE(name);
+        // The dialog fills its folder view after it shows: type once it has settled.
+        Settle(1000);
+        for (int i = 0; i < 50 && WindowText(name) != typed; ++i) {
+            ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+            Settle(100);
+        }
+        ClickAt(Centre(::GetDlgItem(open, IDOK)));
+        HWND dialog = morvane.WaitForDialog(kCaption, 10000);
+        if (!dialog)
+            SaveScreenshot(open, TestBinaryFolder() + L"\\open-dialog-failure.bmp");
+        ASSERT_TRUE(dialog);
+        const bool exists = typed == abc;
+        EXPECT_EQ(ItemText(dialog, IDC_MD5_EDIT), exists ? kAbcMD5 : L"");
+        EXPECT_EQ(ItemText(dialog, IDC_SHA_EDIT), exists ? kAbcSHA : L"");
+        EXPECT_NE(ItemText(dialog, IDC_HEADLINE).find(L"file:\\" + typed + L"\""), std::wstring::npos);
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(morvane.WaitForExit());
+    }
+}
+
+namespace {
+// Every key and value name under a registry key, with the data's size and type.
+void Snapshot(HKEY root, const std::wstring& path, std::set<std::wstring>& out)
+{
+    HKEY key;
+    if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    out.insert(path);
+    wchar_t name[512];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 512, type = 0, size = 0;
+        if (::RegEnumValueW(key, i, name, &length, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            break;
+        out.insert(path + L" = " + name + L" " + std::to_wstring(type) + L"/" + std::to_wstring(size));
+    }
+    std::vector<std::wstring> children;
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 512;
+        if (::RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        children.push_back(path.empty() ? name : path + L"\\" + name);
+    }
+    ::RegCloseKey(key);
+    for (const std::wstring& child : children)
+        Snapshot(root, child, out);
+}
+} // namespace
+
+TEST(ResultsDialog, AWholeRunWritesNothingToTheRegistry)
+{
+    TempDir dir;
+    const std::wstring path = Quote(dir.Write(L"abc.txt", "abc"));
+    std::set<std::wstring> before, after;
+    Snapshot(HKEY_CURRENT_USER, L"Software", before);
+    Snapshot(HKEY_LOCAL_MACHINE, L"Software\\Quillfen", before);
+    Show(path);
+    Snapshot(HKEY_CURRENT_USER, L"Software", after);
+    Snapshot(HKEY_LOCAL_MACHINE, L"Software\\Quillfen", after);
+    for (const std::wstring& entry : after)
+        EXPECT_TRUE(before.count(entry)) << "new: " << std::string(entry.begin(), entry.end());
+    for (const std::wstring& entry : before)
+        EXPECT_TRUE(after.count(entry)) << "gone: " << std::string(entry.begin(), entry.end());
+}
