@@ -193,7 +193,8 @@ TEST(OpenDialog, ANameChosenThereIsDigestedAndAMissingOneShowsEmptyDigests)
             ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
             Settle(100);
         }
-        ClickAt(Centre(::GetDlgItem(open, IDOK)));
+        // The system's dialog is not under test: press its Open button directly.
+        ::PostMessageW(::GetDlgItem(open, IDOK), BM_CLICK, 0, 0);
         HWND dialog = morvane.WaitForDialog(kCaption, 10000);
         if (!dialog)
             SaveScreenshot(open, TestBinaryFolder() + L"\\open-dialog-failure.bmp");
