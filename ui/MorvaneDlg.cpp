@@ -1,6 +1,7 @@
 #include "ui/MorvaneDlg.h"
 
 #include "framework/WinApp.h"
+#include "ui/Clipboard.h"
 #include "ui/HashState.h"
 #include "ui/PathFunctions.h"
 
@@ -12,6 +13,9 @@ const CHashState* AfxGetHashState()
 BEGIN_MESSAGE_MAP(CMorvaneDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
+    ON_MESSAGE(WM_LINK_NOTIFY, OnLinkNotify)
+    ON_WM_ACTIVATE()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CMorvaneDlg::CMorvaneDlg() : CDialog(IDD_MORVANE_DIALOG, nullptr)
@@ -60,6 +64,10 @@ BOOL CMorvaneDlg::OnInitDialog()
     }
 
     UpdateData(FALSE);
+
+    // The first paint already shows the colours for what the clipboard holds now.
+    UpdateHashColours();
+    SetTimer(ID_TIMER_CLIPBOARD, kClipboardPollMs, nullptr);
     return TRUE;
 }
 
@@ -83,4 +91,43 @@ void CMorvaneDlg::OnPaint()
 HCURSOR CMorvaneDlg::OnQueryDragIcon()
 {
     return static_cast<HCURSOR>(m_hIcon);
+}
+
+LRESULT CMorvaneDlg::OnLinkNotify(WPARAM wParam, LPARAM)
+{
+    const CString link(reinterpret_cast<const wchar_t*>(wParam));
+    CString digest;
+    if (link == L"MD5")
+        digest = m_strMD5Edit;
+    else if (link == L"SHA")
+        digest = m_strSHAEdit;
+    SetClipboardText(digest);
+    UpdateHashColours();
+    return 0;
+}
+
+void CMorvaneDlg::OnTimer(UINT_PTR)
+{
+    UpdateHashColours();
+    Default();
+}
+
+void CMorvaneDlg::OnActivate(UINT, CWnd*, BOOL)
+{
+    Default(); // the dialog's own focus saving and restoring
+    UpdateHashColours();
+}
+
+void CMorvaneDlg::UpdateHashColours()
+{
+    UpdateData(TRUE);
+    // Only whether the text can be a digest matters: a longer one is never read whole.
+    const CString clipboard = GetClipboardText(kLongestDigestTextBytes + 1);
+    const HashColours colours =
+        ChooseHashColours(clipboard, m_strMD5Edit, m_strSHAEdit, ::GetSysColor(COLOR_WINDOWTEXT));
+    m_ctlMD5Edit.m_crText = colours.md5;
+    m_ctlSHAEdit.m_crText = colours.sha;
+    for (MFC::CEditControlPlus* box : {&m_ctlSHAEdit, &m_ctlMD5Edit})
+        if (box->m_hWnd)
+            ::InvalidateRect(box->m_hWnd, nullptr, TRUE);
 }

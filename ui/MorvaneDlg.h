@@ -7,6 +7,9 @@
 
 // Sent by the MD5 and SHA labels: wParam points to the clicked link's msg text.
 constexpr UINT WM_LINK_NOTIFY = WM_APP + 1;
+// Polls the clipboard while the dialog exists.
+constexpr UINT_PTR ID_TIMER_CLIPBOARD = 69;
+constexpr UINT kClipboardPollMs = 50;
 
 class CMorvaneDlg : public CDialog {
 public:
@@ -18,7 +21,17 @@ protected:
     BOOL OnInitDialog() override;
     void OnPaint();
     HCURSOR OnQueryDragIcon();
+    // Copies the clicked label's digest to the clipboard.
+    LRESULT OnLinkNotify(WPARAM wParam, LPARAM lParam);
+    void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
+
+public:
+    // Colours each digest box against the clipboard's text.
+    virtual void UpdateHashColours();
+
+protected:
 
     HICON m_hIcon;
     Codeproject::CPPHtmlStatic m_ctlHeadline;

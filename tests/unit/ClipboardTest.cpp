@@ -1,0 +1,145 @@
+// The clipboard functions on the real clipboard, and the colour rule.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "ui/Clipboard.h"
+
+namespace {
+
+const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
+const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+constexpr COLORREF kNeutral = RGB(1, 2, 3);
+
+// Places raw bytes on the clipboard as CF_TEXT, as another program might.
+void PutAnsi(const std::string& bytes)
+{
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(::GlobalLock(block), bytes.data(), bytes.size());
+    ::GlobalUnlock(block);
+    ::SetClipboardData(CF_TEXT, block);
+    ::CloseClipboard();
+}
+
+// The clipboard's CF_TEXT block up to its NUL, read with the raw API.
+std::string RawText()
+{
+    std::string text;
+    if (::OpenClipboard(nullptr)) {
+        if (HANDLE block = ::GetClipboardData(CF_TEXT)) {
+            text = static_cast<const char*>(::GlobalLock(block));
+            ::GlobalUnlock(block);
+        }
+        ::CloseClipboard();
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(HashColours, TheLengthChoosesTheDigestAndEqualityTheColour)
+{
+    struct Case {
+        const char* what;
+        std::wstring clipboard;
+        COLORREF md5;
+        COLORREF sha;
+    };
+    const Case cases[] = {
+        {"the MD5", kMD5, kMatchColour, kNeutral},
+        {"the MD5 in lowercase", L"900150983cd24fb0d6963f7d28e17f72", kMismatchColour, kNeutral},
+        {"the MD5 and a blank", std::wstring(kMD5) + L" ", kNeutral, kNeutral},
+        {"the MD5 and CR LF", std::wstring(kMD5) + L"\r\n", kNeutral, kNeutral},
+        {"another 32 characters", std::wstring(32, L'x'), kMismatchColour, kNeutral},
+        {"the SHA-1", kSHA, kNeutral, kMatchColour},
+        {"another 40 characters", std::wstring(40, L'0'), kNeutral, kMismatchColour},
+        {"the MD5 twice is not the SHA-1", std::wstring(kMD5).substr(0, 20) + std::wstring(kMD5).substr(0, 20),
+         kNeutral, kMismatchColour},
+        {"empty", L"", kNeutral, kNeutral},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HashColours colours = ChooseHashColours(c.clipboard, kMD5, kSHA, kNeutral);
+        EXPECT_EQ(colours.md5, c.md5);
+        EXPECT_EQ(colours.sha, c.sha);
+    }
+    // An empty digest never matches: any 32-character text is a mismatch.
+    EXPECT_EQ(ChooseHashColours(kMD5, L"", kSHA, kNeutral).md5, kMismatchColour);
+}
+
+TEST(Clipboard, ADigestGoesOnAsExactlyItsText)
+{
+    SetClipboardText(kMD5);
+    EXPECT_EQ(RawText(), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(GetClipboardText(), kMD5);
+    // Other programs read it as Unicode text too.
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HANDLE unicode = ::GetClipboardData(CF_UNICODETEXT);
+    ASSERT_TRUE(unicode);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(::GlobalLock(unicode))), kMD5);
+    ::GlobalUnlock(unicode);
+    ::CloseClipboard();
+
+    SetClipboardText(L"");
+    EXPECT_EQ(RawText(), "");
+    EXPECT_EQ(GetClipboardText(), L"");
+}
+
+TEST(Clipboard, TextIsConvertedWithTheAnsiCodePage)
+{
+    ASSERT_EQ(::GetACP(), 1252u) << "the test environment sets an English locale";
+    PutAnsi(std::string("caf\xE9\0hidden", 12));
+    EXPECT_EQ(GetClipboardText(), L"caf\u00e9"); // ends at the first NUL
+    SetClipboardText(L"\u00e9\u4e2d");
+    EXPECT_EQ(RawText(), "\xE9?"); // no ANSI form: the code page's default character
+}
+
+TEST(Clipboard, ABoundedReadOfALongTextIsStillTooLongForADigest)
+{
+    std::string longText(5 * 1024 * 1024, 'A');
+    longText.push_back('\0');
+    PutAnsi(longText);
+    const CString cut = GetClipboardText(kLongestDigestTextBytes + 1);
+    EXPECT_EQ(cut.GetLength(), static_cast<int>(kLongestDigestTextBytes + 1));
+    EXPECT_EQ(ChooseHashColours(cut, kMD5, kSHA, kNeutral).md5, kNeutral);
+    EXPECT_EQ(GetClipboardText().GetLength(), 5 * 1024 * 1024);
+}
+
+TEST(Clipboard, AClipboardHeldByAnotherThreadReadsEmptyAndIsNotWritten)
+{
+    SetClipboardText(kSHA);
+    HANDLE opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        HWND owner = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        const BOOL ok = ::OpenClipboard(owner);
+        ::SetEvent(opened);
+        ::WaitForSingleObject(release, 10000);
+        if (ok)
+            ::CloseClipboard();
+        ::DestroyWindow(owner);
+    });
+    ::WaitForSingleObject(opened, 10000);
+    EXPECT_EQ(GetClipboardText(), L"");
+    SetClipboardText(kMD5);
+    ::SetEvent(release);
+    holder.join();
+    EXPECT_EQ(GetClipboardText(), kSHA);
+    ::CloseHandle(opened);
+    ::CloseHandle(release);
+}
+
+TEST(Clipboard, NoTextReadsEmpty)
+{
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HDC screen = ::GetDC(nullptr);
+    ::SetClipboardData(CF_BITMAP, ::CreateCompatibleBitmap(screen, 8, 8));
+    ::ReleaseDC(nullptr, screen);
+    ::CloseClipboard();
+    EXPECT_EQ(GetClipboardText(), L"");
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The clipboard as 8-bit text in the thread's ANSI code page, converted to and from UTF-16.
+#include <windows.h>
+
+#include <cstddef>
+
+#include "framework/String.h"
+
+// The longest 8-bit text that can convert to a digest text: 40 UTF-16 units of at most
+// 4 bytes each (4-byte GB18030 and UTF-8 forms; every other code page needs fewer).
+constexpr size_t kLongestDigestTextBytes = 40 * 4;
+
+// The clipboard's CF_TEXT up to its first NUL, as UTF-16; empty when the clipboard cannot
+// be opened or holds no text. At most maxBytes bytes are read and converted: a caller that
+// only needs to know whether the text can be a digest passes kLongestDigestTextBytes + 1,
+// and any longer text then comes back cut to that many bytes, still too long to be one.
+CString GetClipboardText(size_t maxBytes = static_cast<size_t>(-1));
+
+// Replaces the clipboard's content with the text as CF_TEXT. Does nothing when the
+// clipboard cannot be opened.
+void SetClipboardText(CString text);
+
+// Text colours of the two digest boxes for a clipboard text: a text of a digest's length
+// is that digest's match colour when equal, its mismatch colour when not.
+struct HashColours {
+    COLORREF md5;
+    COLORREF sha;
+};
+constexpr COLORREF kMatchColour = RGB(4, 124, 5);
+constexpr COLORREF kMismatchColour = RGB(186, 75, 20);
+HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral);
