@@ -1,6 +1,10 @@
 #include "Harness.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 std::wstring TestBinaryFolder()
 {
@@ -186,4 +190,123 @@ bool SaveScreenshot(HWND hwnd, const std::wstring& path)
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     return ok;
+}
+
+COLORREF InkColour(HWND hwnd, const std::vector<COLORREF>& candidates)
+{
+    RECT r{};
+    ::GetClientRect(hwnd, &r);
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    const int w = r.right, h = r.bottom;
+    if (w <= 0 || h <= 0)
+        return CLR_INVALID;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    ::GdiFlush();
+    const auto* px = static_cast<const DWORD*>(bits);
+    // The background is the most common colour.
+    std::vector<std::pair<DWORD, int>> counts;
+    for (int i = 0; i < w * h; ++i) {
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == px[i]; });
+        if (it == counts.end())
+            counts.push_back({px[i], 1});
+        else
+            ++it->second;
+        if (counts.size() > 4096)
+            break;
+    }
+    const DWORD background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    auto rgb = [](DWORD p) { return std::array<double, 3>{double((p >> 16) & 255), double((p >> 8) & 255), double(p & 255)}; };
+    const auto b = rgb(background);
+    std::vector<int> votes(candidates.size(), 0);
+    for (int i = 0; i < w * h; ++i) {
+        const auto p = rgb(px[i]);
+        const double v[3] = {p[0] - b[0], p[1] - b[1], p[2] - b[2]};
+        if (std::abs(v[0]) + std::abs(v[1]) + std::abs(v[2]) < 90)
+            continue; // background or faint edge
+        size_t best = 0;
+        double bestResidual = 1e30;
+        for (size_t k = 0; k < candidates.size(); ++k) {
+            const COLORREF c = candidates[k];
+            const double d[3] = {GetRValue(c) - b[0], GetGValue(c) - b[1], GetBValue(c) - b[2]};
+            const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            double a = dd > 0 ? (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / dd : 0;
+            a = std::min(1.0, std::max(0.0, a));
+            const double e[3] = {v[0] - a * d[0], v[1] - a * d[1], v[2] - a * d[2]};
+            const double residual = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+            if (residual < bestResidual) {
+                bestResidual = residual;
+                best = k;
+            }
+        }
+        ++votes[best];
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    const auto top = std::max_element(votes.begin(), votes.end());
+    return *top > 0 ? candidates[static_cast<size_t>(top - votes.begin())] : CLR_INVALID;
+}
+
+namespace {
+void PutBlock(UINT format, HANDLE data)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (::OpenClipboard(nullptr)) {
+            ::EmptyClipboard();
+            if (data)
+                ::SetClipboardData(format, data);
+            ::CloseClipboard();
+            return;
+        }
+        ::Sleep(10);
+    }
+}
+} // namespace
+
+void ClipboardPutUnicode(const std::wstring& text)
+{
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(::GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    ::GlobalUnlock(block);
+    PutBlock(CF_UNICODETEXT, block);
+}
+
+void ClipboardPutImage()
+{
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 16);
+    ::ReleaseDC(nullptr, screen);
+    PutBlock(CF_BITMAP, bitmap);
+}
+
+void ClipboardEmpty()
+{
+    PutBlock(0, nullptr);
+}
+
+std::string ClipboardAnsi()
+{
+    std::string text = "(none)";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (::OpenClipboard(nullptr)) {
+            if (HANDLE block = ::GetClipboardData(CF_TEXT)) {
+                text = static_cast<const char*>(::GlobalLock(block));
+                ::GlobalUnlock(block);
+            }
+            ::CloseClipboard();
+            break;
+        }
+        ::Sleep(10);
+    }
+    return text;
 }

@@ -45,3 +45,15 @@ void Settle(DWORD ms = 300);
 bool SaveScreenshot(HWND hwnd, const std::wstring& path);
 // The folder of this test program: artefacts go there.
 std::wstring TestBinaryFolder();
+
+// The colour in which the window's text is drawn, read from the screen: of the candidates,
+// the one that best explains the pixels that differ from the background; CLR_INVALID when
+// nothing is drawn.
+COLORREF InkColour(HWND hwnd, const std::vector<COLORREF>& candidates);
+
+// The clipboard, set and read the way other programs do.
+void ClipboardPutUnicode(const std::wstring& text);
+void ClipboardPutImage();
+void ClipboardEmpty();
+// CF_TEXT up to its NUL, or "(none)".
+std::string ClipboardAnsi();

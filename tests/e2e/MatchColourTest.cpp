@@ -1,0 +1,143 @@
+// Copy a digest, look at the colour: the colours as the screen shows them.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Harness.h"
+#include "TestFiles.h"
+#include "res/resource.h"
+
+namespace {
+
+const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
+const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+const COLORREF kGreen = RGB(4, 124, 5);
+const COLORREF kRed = RGB(186, 75, 20);
+
+class MatchColour : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClipboardEmpty();
+        m_morvane = std::make_unique<MorvaneProcess>(Quote(m_dir.Write(L"abc.txt", "abc")));
+        m_dialog = m_morvane->WaitForDialog(L"Quillfen Morvane");
+        ASSERT_TRUE(m_dialog);
+        m_neutral = ::GetSysColor(COLOR_WINDOWTEXT);
+    }
+    void TearDown() override
+    {
+        if (!m_dialog)
+            return;
+        if (HasFailure())
+            SaveScreenshot(m_dialog, TestBinaryFolder() + L"\\match-colour-failure.bmp");
+        ::PostMessageW(m_dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(m_morvane->WaitForExit());
+    }
+
+    COLORREF Ink(int id) const { return InkColour(::GetDlgItem(m_dialog, id), {kGreen, kRed, m_neutral}); }
+
+    // Waits (a few polls at most) for the two boxes to show the colours; true when they do.
+    ::testing::AssertionResult Shows(COLORREF md5, COLORREF sha) const
+    {
+        COLORREF seenMd5 = 0, seenSha = 0;
+        for (int i = 0; i < 40; ++i) {
+            Settle(50);
+            seenMd5 = Ink(IDC_MD5_EDIT);
+            seenSha = Ink(IDC_SHA_EDIT);
+            if (seenMd5 == md5 && seenSha == sha)
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << std::hex << "MD5 box 0x" << seenMd5 << " (want 0x" << md5
+                                             << "), SHA box 0x" << seenSha << " (want 0x" << sha << ")";
+    }
+
+    POINT LinkText(int id) const
+    {
+        // The label's text stands at its right edge, next to the box.
+        RECT r{};
+        ::GetWindowRect(::GetDlgItem(m_dialog, id), &r);
+        return POINT{r.right - 6, (r.top + r.bottom) / 2};
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<MorvaneProcess> m_morvane;
+    HWND m_dialog = nullptr;
+    COLORREF m_neutral = 0;
+};
+
+} // namespace
+
+TEST_F(MatchColour, ClipboardTextsFromAnotherProgram)
+{
+    EXPECT_TRUE(Shows(m_neutral, m_neutral)) << "at start, with an empty clipboard";
+    struct Case {
+        const char* what;
+        std::wstring text;
+        bool image;
+        COLORREF md5;
+        COLORREF sha;
+    };
+    const Case cases[] = {
+        {"the MD5", kMD5, false, kGreen, m_neutral},
+        {"the MD5 in lowercase", L"900150983cd24fb0d6963f7d28e17f72", false, kRed, m_neutral},
+        {"the MD5 and a blank", std::wstring(kMD5) + L" ", false, m_neutral, m_neutral},
+        {"the MD5 and CR LF", std::wstring(kMD5) + L"\r\n", false, m_neutral, m_neutral},
+        {"another 32 characters", L"0123456789ABCDEF0123456789ABCDEF", false, kRed, m_neutral},
+        {"the SHA-1", kSHA, false, m_neutral, kGreen},
+        {"another 40 characters", std::wstring(40, L'7'), false, m_neutral, kRed},
+        {"an empty clipboard", L"", false, m_neutral, m_neutral},
+        {"only an image", L"", true, m_neutral, m_neutral},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.image)
+            ClipboardPutImage();
+        else if (c.text.empty())
+            ClipboardEmpty();
+        else
+            ClipboardPutUnicode(c.text);
+        EXPECT_TRUE(Shows(c.md5, c.sha));
+    }
+}
+
+TEST_F(MatchColour, ClickingALabelCopiesItsDigest)
+{
+    ClipboardPutUnicode(L"something else");
+    ClickAt(LinkText(IDC_MD5_LINK));
+    EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_TRUE(Shows(kGreen, m_neutral));
+    ClickAt(LinkText(IDC_SHA_LINK));
+    EXPECT_EQ(ClipboardAnsi(), "A9993E364706816ABA3E25717850C26C9CD0D89D");
+    EXPECT_TRUE(Shows(m_neutral, kGreen));
+}
+
+TEST_F(MatchColour, AClipboardHeldOpenElsewhereCountsAsEmpty)
+{
+    ClipboardPutUnicode(kSHA);
+    ASSERT_TRUE(Shows(m_neutral, kGreen));
+    // Another program (this one) keeps the clipboard open for a while.
+    HWND owner = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(::OpenClipboard(owner));
+    EXPECT_TRUE(Shows(m_neutral, m_neutral));
+    // A click meanwhile copies nothing.
+    ClickAt(LinkText(IDC_MD5_LINK));
+    Settle(300);
+    ::CloseClipboard();
+    ::DestroyWindow(owner);
+    EXPECT_EQ(ClipboardAnsi(), "A9993E364706816ABA3E25717850C26C9CD0D89D");
+    EXPECT_TRUE(Shows(m_neutral, kGreen));
+}
+
+TEST_F(MatchColour, ColoursFollowTheClipboardWhileTheDialogIsInactive)
+{
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 400, 300,
+                                   200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    Activate(other);
+    EXPECT_NE(::GetForegroundWindow(), m_dialog);
+    ClipboardPutUnicode(kMD5);
+    EXPECT_TRUE(Shows(kGreen, m_neutral));
+    ClipboardPutUnicode(std::wstring(40, L'1'));
+    EXPECT_TRUE(Shows(m_neutral, kRed));
+    ::DestroyWindow(other);
+}
