@@ -64,13 +64,9 @@ std::string ToAnsi(const CString& text)
     return ansi;
 }
 
-} // namespace
-
-CString GetClipboardText(size_t maxBytes)
+// The text of the clipboard, which the caller has open.
+CString ReadOpenClipboard(size_t maxBytes)
 {
-    ClipboardLock clipboard;
-    if (!clipboard)
-        return CString();
     HANDLE block = ::GetClipboardData(CF_TEXT);
     GlobalLockGuard lock(block);
     const char* text = static_cast<const char*>(lock.Data());
@@ -84,6 +80,28 @@ CString GetClipboardText(size_t maxBytes)
     const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : limit;
     // Sizes beyond what the conversion takes cannot be a digest either.
     return FromAnsi(text, length > 0x7FFFFFFF ? 0x7FFFFFFF : length);
+}
+
+} // namespace
+
+CString GetClipboardText(size_t maxBytes)
+{
+    ClipboardLock clipboard;
+    return clipboard ? ReadOpenClipboard(maxBytes) : CString();
+}
+
+CString CClipboardTextReader::Read()
+{
+    ClipboardLock clipboard;
+    if (!clipboard)
+        return CString();
+    const DWORD sequence = ::GetClipboardSequenceNumber();
+    if (!m_valid || sequence != m_sequence || sequence == 0) {
+        m_text = ReadOpenClipboard(m_maxBytes);
+        m_sequence = sequence;
+        m_valid = true;
+    }
+    return m_text;
 }
 
 void SetClipboardText(CString text)

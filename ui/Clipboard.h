@@ -16,6 +16,23 @@ constexpr size_t kLongestDigestTextBytes = 40 * 4;
 // and any longer text then comes back cut to that many bytes, still too long to be one.
 CString GetClipboardText(size_t maxBytes = static_cast<size_t>(-1));
 
+// Reads the clipboard's text like GetClipboardText, but copies the text out of the clipboard
+// only when its content has changed since the last read (the system's clipboard sequence
+// number tells): another program's text of any size is then copied once, not at every poll.
+// It still opens the clipboard at every read, so a clipboard that another program holds
+// open reads as empty, as with GetClipboardText.
+class CClipboardTextReader {
+public:
+    explicit CClipboardTextReader(size_t maxBytes) : m_maxBytes(maxBytes) {}
+    CString Read();
+
+private:
+    size_t m_maxBytes;
+    bool m_valid = false;
+    DWORD m_sequence = 0;
+    CString m_text;
+};
+
 // Replaces the clipboard's content with the text as CF_TEXT. Does nothing when the
 // clipboard cannot be opened.
 void SetClipboardText(CString text);

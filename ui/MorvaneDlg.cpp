@@ -1,7 +1,6 @@
 #include "ui/MorvaneDlg.h"
 
 #include "framework/WinApp.h"
-#include "ui/Clipboard.h"
 #include "ui/HashState.h"
 #include "ui/PathFunctions.h"
 
@@ -121,13 +120,18 @@ void CMorvaneDlg::OnActivate(UINT, CWnd*, BOOL)
 void CMorvaneDlg::UpdateHashColours()
 {
     UpdateData(TRUE);
-    // Only whether the text can be a digest matters: a longer one is never read whole.
-    const CString clipboard = GetClipboardText(kLongestDigestTextBytes + 1);
+    const CString clipboard = m_clipboard.Read();
     const HashColours colours =
         ChooseHashColours(clipboard, m_strMD5Edit, m_strSHAEdit, ::GetSysColor(COLOR_WINDOWTEXT));
-    m_ctlMD5Edit.m_crText = colours.md5;
-    m_ctlSHAEdit.m_crText = colours.sha;
-    for (MFC::CEditControlPlus* box : {&m_ctlSHAEdit, &m_ctlMD5Edit})
+    // A box repaints only when its colour changes: redrawing both twenty times a second
+    // would show nothing new and keep the program busy for as long as it is open.
+    const std::pair<MFC::CEditControlPlus*, COLORREF> boxes[] = {{&m_ctlSHAEdit, colours.sha},
+                                                                  {&m_ctlMD5Edit, colours.md5}};
+    for (const auto& [box, colour] : boxes) {
+        if (box->m_crText == colour)
+            continue;
+        box->m_crText = colour;
         if (box->m_hWnd)
             ::InvalidateRect(box->m_hWnd, nullptr, TRUE);
+    }
 }

@@ -3,6 +3,7 @@
 #include "framework/Wnd.h"
 #include "linklabel/PPHtmlStatic.h"
 #include "res/resource.h"
+#include "ui/Clipboard.h"
 #include "ui/EditControlPlus.h"
 
 // Sent by the MD5 and SHA labels: wParam points to the clicked link's msg text.
@@ -42,4 +43,8 @@ protected:
     Codeproject::CPPHtmlStatic m_ctlSHALink;
     MFC::CEditControlPlus m_ctlMD5Edit;
     MFC::CEditControlPlus m_ctlSHAEdit;
+
+private:
+    // Only whether the text can be a digest matters: a longer one is never read whole.
+    CClipboardTextReader m_clipboard{kLongestDigestTextBytes + 1};
 };

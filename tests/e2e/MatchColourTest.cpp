@@ -103,9 +103,13 @@ TEST_F(MatchColour, ClipboardTextsFromAnotherProgram)
 TEST_F(MatchColour, ClickingALabelCopiesItsDigest)
 {
     ClipboardPutUnicode(L"something else");
+    Settle(500);
     ClickAt(LinkText(IDC_MD5_LINK));
     EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_TRUE(Shows(kGreen, m_neutral));
+    // Wine's clipboard bridge to X opens the clipboard for a moment after every change, and
+    // a copy while anyone holds it open copies nothing: let that pass first.
+    Settle(500);
     ClickAt(LinkText(IDC_SHA_LINK));
     EXPECT_EQ(ClipboardAnsi(), "A9993E364706816ABA3E25717850C26C9CD0D89D");
     EXPECT_TRUE(Shows(m_neutral, kGreen));
