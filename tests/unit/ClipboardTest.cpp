@@ -39,6 +39,36 @@ std::string RawText()
     return text;
 }
 
+// Another thread keeps the clipboard open while this object lives.
+class ClipboardHolder {
+public:
+    ClipboardHolder()
+    {
+        m_thread = std::thread([this] {
+            HWND owner = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+            const BOOL ok = ::OpenClipboard(owner);
+            ::SetEvent(m_opened);
+            ::WaitForSingleObject(m_release, 10000);
+            if (ok)
+                ::CloseClipboard();
+            ::DestroyWindow(owner);
+        });
+        ::WaitForSingleObject(m_opened, 10000);
+    }
+    ~ClipboardHolder()
+    {
+        ::SetEvent(m_release);
+        m_thread.join();
+        ::CloseHandle(m_opened);
+        ::CloseHandle(m_release);
+    }
+
+private:
+    HANDLE m_opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE m_release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread m_thread;
+};
+
 } // namespace
 
 TEST(HashColours, TheLengthChoosesTheDigestAndEqualityTheColour)
@@ -112,25 +142,12 @@ TEST(Clipboard, ABoundedReadOfALongTextIsStillTooLongForADigest)
 TEST(Clipboard, AClipboardHeldByAnotherThreadReadsEmptyAndIsNotWritten)
 {
     SetClipboardText(kSHA);
-    HANDLE opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread holder([&] {
-        HWND owner = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        const BOOL ok = ::OpenClipboard(owner);
-        ::SetEvent(opened);
-        ::WaitForSingleObject(release, 10000);
-        if (ok)
-            ::CloseClipboard();
-        ::DestroyWindow(owner);
-    });
-    ::WaitForSingleObject(opened, 10000);
-    EXPECT_EQ(GetClipboardText(), L"");
-    SetClipboardText(kMD5);
-    ::SetEvent(release);
-    holder.join();
+    {
+        ClipboardHolder holder;
+        EXPECT_EQ(GetClipboardText(), L"");
+        SetClipboardText(kMD5);
+    }
     EXPECT_EQ(GetClipboardText(), kSHA);
-    ::CloseHandle(opened);
-    ::CloseHandle(release);
 }
 
 TEST(Clipboard, NoTextReadsEmpty)
@@ -142,4 +159,21 @@ TEST(Clipboard, NoTextReadsEmpty)
     ::ReleaseDC(nullptr, screen);
     ::CloseClipboard();
     EXPECT_EQ(GetClipboardText(), L"");
+}
+
+TEST(ClipboardTextReader, FollowsEveryChangeAndReadsEmptyWhileTheClipboardIsHeld)
+{
+    CClipboardTextReader reader(kLongestDigestTextBytes + 1);
+    SetClipboardText(kMD5);
+    EXPECT_EQ(reader.Read(), kMD5);
+    EXPECT_EQ(reader.Read(), kMD5);
+    PutAnsi(std::string(100000, 'x') + '\0');
+    EXPECT_EQ(reader.Read().GetLength(), static_cast<int>(kLongestDigestTextBytes + 1));
+    SetClipboardText(kSHA);
+    EXPECT_EQ(reader.Read(), kSHA);
+    {
+        ClipboardHolder holder;
+        EXPECT_EQ(reader.Read(), L"");
+    }
+    EXPECT_EQ(reader.Read(), kSHA);
 }
