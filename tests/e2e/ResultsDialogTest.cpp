@@ -81,6 +81,10 @@ TEST(ResultsDialog, CommandLineCases)
     const std::wstring empty = dir.Write(L"empty.dat", "");
     const std::wstring notes = dir.Write(L"notes.txt", "abc");
     const std::wstring missing = dir / L"missing.txt";
+    const std::wstring longName = dir.Write(L"a rather long file name.text", "abc");
+    wchar_t shortName[MAX_PATH] = {};
+    ::GetShortPathNameW(longName.c_str(), shortName, MAX_PATH);
+    ASSERT_NE(std::wstring(shortName), longName) << "the file system gives no short names";
     // The program's working folder is this test's, so "-notes.txt" would be relative: give
     // the minus before a full path instead.
     struct Case {
@@ -98,6 +102,7 @@ TEST(ResultsDialog, CommandLineCases)
          L"DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
         {"a missing file", Quote(missing), missing, L"", L""},
         {"a folder", Quote(dir.Path()), dir.Path(), L"", L""},
+        {"a short (8.3) path is shown in its long form", Quote(shortName), longName, kAbcMD5, kAbcSHA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,7 +119,7 @@ TEST(ResultsDialog, UnquotedPathWithBlanksUsesThePieceAfterTheLastBlank)
 {
     TempDir dir;
     dir.Write(L"first part.txt", "message digest");
-    const std::wstring piece = dir.Write(L"part.txt", "abc");
+    dir.Write(L"part.txt", "abc");
     // Unquoted: "...\first" and "part.txt" arrive as two parameters; a full path for the
     // second piece comes from the working folder, so run there.
     wchar_t previous[MAX_PATH];
@@ -123,8 +128,7 @@ TEST(ResultsDialog, UnquotedPathWithBlanksUsesThePieceAfterTheLastBlank)
     const Shown shown = Show(dir.Path() + L"\\first part.txt");
     ::SetCurrentDirectoryW(previous);
     EXPECT_EQ(shown.md5, kAbcMD5);
-    EXPECT_NE(shown.headline.find(L">part.txt</a>"), std::wstring::npos) << shown.headline;
-    (void)piece;
+    EXPECT_NE(shown.headline.find(L">part.txt</a>"), std::wstring::npos);
 }
 
 TEST(ResultsDialog, OkEscapeAndTheCloseBoxEndTheProgram)
