@@ -122,6 +122,9 @@ POINT Centre(HWND hwnd)
 
 void ClickAt(POINT screen)
 {
+    // Arrive from elsewhere, so the window under the pointer sees it come.
+    ::SetCursorPos(screen.x + 3, screen.y + 3);
+    Settle(50);
     ::SetCursorPos(screen.x, screen.y);
     Settle(100);
     INPUT input[2] = {};
@@ -255,58 +258,4 @@ COLORREF InkColour(HWND hwnd, const std::vector<COLORREF>& candidates)
     ::ReleaseDC(nullptr, screen);
     const auto top = std::max_element(votes.begin(), votes.end());
     return *top > 0 ? candidates[static_cast<size_t>(top - votes.begin())] : CLR_INVALID;
-}
-
-namespace {
-void PutBlock(UINT format, HANDLE data)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (::OpenClipboard(nullptr)) {
-            ::EmptyClipboard();
-            if (data)
-                ::SetClipboardData(format, data);
-            ::CloseClipboard();
-            return;
-        }
-        ::Sleep(10);
-    }
-}
-} // namespace
-
-void ClipboardPutUnicode(const std::wstring& text)
-{
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    std::memcpy(::GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    ::GlobalUnlock(block);
-    PutBlock(CF_UNICODETEXT, block);
-}
-
-void ClipboardPutImage()
-{
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 16);
-    ::ReleaseDC(nullptr, screen);
-    PutBlock(CF_BITMAP, bitmap);
-}
-
-void ClipboardEmpty()
-{
-    PutBlock(0, nullptr);
-}
-
-std::string ClipboardAnsi()
-{
-    std::string text = "(none)";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (::OpenClipboard(nullptr)) {
-            if (HANDLE block = ::GetClipboardData(CF_TEXT)) {
-                text = static_cast<const char*>(::GlobalLock(block));
-                ::GlobalUnlock(block);
-            }
-            ::CloseClipboard();
-            break;
-        }
-        ::Sleep(10);
-    }
-    return text;
 }

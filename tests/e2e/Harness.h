@@ -50,10 +50,3 @@ std::wstring TestBinaryFolder();
 // the one that best explains the pixels that differ from the background; CLR_INVALID when
 // nothing is drawn.
 COLORREF InkColour(HWND hwnd, const std::vector<COLORREF>& candidates);
-
-// The clipboard, set and read the way other programs do.
-void ClipboardPutUnicode(const std::wstring& text);
-void ClipboardPutImage();
-void ClipboardEmpty();
-// CF_TEXT up to its NUL, or "(none)".
-std::string ClipboardAnsi();

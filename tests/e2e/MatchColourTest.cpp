@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Harness.h"
+#include "TestClipboard.h"
 #include "TestFiles.h"
 #include "res/resource.h"
 

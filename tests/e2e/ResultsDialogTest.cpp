@@ -56,8 +56,10 @@ TEST(Smoke, FileOnTheCommandLineShowsItsDigests)
     // The artefact a person looks at.
     SaveScreenshot(dialog, TestBinaryFolder() + L"\\results-dialog.bmp");
     ClickAt(Centre(::GetDlgItem(dialog, IDOK)));
-    DWORD code = 1;
-    EXPECT_TRUE(morvane.WaitForExit(15000, &code));
+    if (!morvane.WaitForExit()) {
+        SaveScreenshot(dialog, TestBinaryFolder() + L"\\smoke-failure.bmp");
+        ADD_FAILURE() << "a click on OK did not end the program";
+    }
 }
 
 TEST(ResultsDialog, NamesWithSpacesPercentAndNonLatinLetters)
@@ -135,21 +137,13 @@ TEST(ResultsDialog, OkEscapeAndTheCloseBoxEndTheProgram)
 {
     TempDir dir;
     const std::wstring path = Quote(dir.Write(L"abc.txt", "abc"));
-    {
+    for (WORD key : {VK_ESCAPE, VK_RETURN}) {
         MorvaneProcess morvane(path);
         HWND dialog = morvane.WaitForDialog(kCaption);
         ASSERT_TRUE(dialog);
         Activate(dialog);
-        PressKey(VK_ESCAPE);
-        EXPECT_TRUE(morvane.WaitForExit()) << "Esc";
-    }
-    {
-        MorvaneProcess morvane(path);
-        HWND dialog = morvane.WaitForDialog(kCaption);
-        ASSERT_TRUE(dialog);
-        Activate(dialog);
-        PressKey(VK_RETURN);
-        EXPECT_TRUE(morvane.WaitForExit()) << "Enter";
+        PressKey(key);
+        EXPECT_TRUE(morvane.WaitForExit()) << "key " << key;
     }
     {
         MorvaneProcess morvane(path);

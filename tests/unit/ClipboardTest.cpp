@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "TestClipboard.h"
 #include "ui/Clipboard.h"
 
 namespace {
@@ -12,32 +13,6 @@ namespace {
 const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
 constexpr COLORREF kNeutral = RGB(1, 2, 3);
-
-// Places raw bytes on the clipboard as CF_TEXT, as another program might.
-void PutAnsi(const std::string& bytes)
-{
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    ::EmptyClipboard();
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    std::memcpy(::GlobalLock(block), bytes.data(), bytes.size());
-    ::GlobalUnlock(block);
-    ::SetClipboardData(CF_TEXT, block);
-    ::CloseClipboard();
-}
-
-// The clipboard's CF_TEXT block up to its NUL, read with the raw API.
-std::string RawText()
-{
-    std::string text;
-    if (::OpenClipboard(nullptr)) {
-        if (HANDLE block = ::GetClipboardData(CF_TEXT)) {
-            text = static_cast<const char*>(::GlobalLock(block));
-            ::GlobalUnlock(block);
-        }
-        ::CloseClipboard();
-    }
-    return text;
-}
 
 // Another thread keeps the clipboard open while this object lives.
 class ClipboardHolder {
@@ -104,7 +79,7 @@ TEST(HashColours, TheLengthChoosesTheDigestAndEqualityTheColour)
 TEST(Clipboard, ADigestGoesOnAsExactlyItsText)
 {
     SetClipboardText(kMD5);
-    EXPECT_EQ(RawText(), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_EQ(GetClipboardText(), kMD5);
     // Other programs read it as Unicode text too.
     ASSERT_TRUE(::OpenClipboard(nullptr));
@@ -115,24 +90,22 @@ TEST(Clipboard, ADigestGoesOnAsExactlyItsText)
     ::CloseClipboard();
 
     SetClipboardText(L"");
-    EXPECT_EQ(RawText(), "");
+    EXPECT_EQ(ClipboardAnsi(), "");
     EXPECT_EQ(GetClipboardText(), L"");
 }
 
 TEST(Clipboard, TextIsConvertedWithTheAnsiCodePage)
 {
     ASSERT_EQ(::GetACP(), 1252u) << "the test environment sets an English locale";
-    PutAnsi(std::string("caf\xE9\0hidden", 12));
+    ClipboardPutAnsi(std::string("caf\xE9\0hidden", 12));
     EXPECT_EQ(GetClipboardText(), L"caf\u00e9"); // ends at the first NUL
     SetClipboardText(L"\u00e9\u4e2d");
-    EXPECT_EQ(RawText(), "\xE9?"); // no ANSI form: the code page's default character
+    EXPECT_EQ(ClipboardAnsi(), "\xE9?"); // no ANSI form: the code page's default character
 }
 
 TEST(Clipboard, ABoundedReadOfALongTextIsStillTooLongForADigest)
 {
-    std::string longText(5 * 1024 * 1024, 'A');
-    longText.push_back('\0');
-    PutAnsi(longText);
+    ClipboardPutAnsi(std::string(5 * 1024 * 1024, 'A'));
     const CString cut = GetClipboardText(kLongestDigestTextBytes + 1);
     EXPECT_EQ(cut.GetLength(), static_cast<int>(kLongestDigestTextBytes + 1));
     EXPECT_EQ(ChooseHashColours(cut, kMD5, kSHA, kNeutral).md5, kNeutral);
@@ -167,7 +140,7 @@ TEST(ClipboardTextReader, FollowsEveryChangeAndReadsEmptyWhileTheClipboardIsHeld
     SetClipboardText(kMD5);
     EXPECT_EQ(reader.Read(), kMD5);
     EXPECT_EQ(reader.Read(), kMD5);
-    PutAnsi(std::string(100000, 'x') + '\0');
+    ClipboardPutAnsi(std::string(100000, 'x'));
     EXPECT_EQ(reader.Read().GetLength(), static_cast<int>(kLongestDigestTextBytes + 1));
     SetClipboardText(kSHA);
     EXPECT_EQ(reader.Read(), kSHA);

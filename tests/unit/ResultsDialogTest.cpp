@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "TestClipboard.h"
 #include "framework/WinApp.h"
 #include "ui/HashState.h"
 #include "ui/MorvaneDlg.h"
@@ -49,31 +50,6 @@ private:
     std::function<void(ProbeDialog&)> m_checks;
 };
 
-void PutText(const char* text)
-{
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    ::EmptyClipboard();
-    const size_t size = strlen(text) + 1;
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    memcpy(::GlobalLock(block), text, size);
-    ::GlobalUnlock(block);
-    ::SetClipboardData(CF_TEXT, block);
-    ::CloseClipboard();
-}
-
-std::string ClipboardText()
-{
-    std::string text = "(none)";
-    if (::OpenClipboard(nullptr)) {
-        if (HANDLE block = ::GetClipboardData(CF_TEXT)) {
-            text = static_cast<const char*>(::GlobalLock(block));
-            ::GlobalUnlock(block);
-        }
-        ::CloseClipboard();
-    }
-    return text;
-}
-
 void RunDialog(const wchar_t* md5, const wchar_t* sha, std::function<void(ProbeDialog&)> checks)
 {
     TestApp app;
@@ -89,7 +65,7 @@ void RunDialog(const wchar_t* md5, const wchar_t* sha, std::function<void(ProbeD
 
 TEST(ResultsDialogInProcess, TheFirstPaintAlreadyShowsTheClipboardsColour)
 {
-    PutText("0000000000000000000000000000000000000000");
+    ClipboardPutAnsi("0000000000000000000000000000000000000000");
     RunDialog(kMD5, kSHA, [](ProbeDialog& d) {
         EXPECT_EQ(d.m_initialSHA, kRed);
         EXPECT_EQ(d.m_initialMD5, ::GetSysColor(COLOR_WINDOWTEXT));
@@ -112,17 +88,17 @@ TEST(ResultsDialogInProcess, AClickCopiesAndColoursAtOnce)
     RunDialog(kMD5, kSHA, [](ProbeDialog& d) {
         const COLORREF neutral = ::GetSysColor(COLOR_WINDOWTEXT);
         EXPECT_EQ(d.Click(L"MD5"), 0);
-        EXPECT_EQ(ClipboardText(), "900150983CD24FB0D6963F7D28E17F72");
+        EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
         EXPECT_EQ(d.MD5Colour(), kGreen); // no timer tick in between
         EXPECT_EQ(d.SHAColour(), neutral);
         d.Click(L"SHA");
-        EXPECT_EQ(ClipboardText(), "A9993E364706816ABA3E25717850C26C9CD0D89D");
+        EXPECT_EQ(ClipboardAnsi(), "A9993E364706816ABA3E25717850C26C9CD0D89D");
         EXPECT_EQ(d.MD5Colour(), neutral);
         EXPECT_EQ(d.SHAColour(), kGreen);
         // Any other link text, the same letters in lowercase too, empties the clipboard.
         for (const wchar_t* other : {L"md5", L"sha", L"MD5 ", L""}) {
             d.Click(other);
-            EXPECT_EQ(ClipboardText(), "");
+            EXPECT_EQ(ClipboardAnsi(), "");
             EXPECT_EQ(d.MD5Colour(), neutral);
             EXPECT_EQ(d.SHAColour(), neutral);
         }
@@ -133,10 +109,10 @@ TEST(ResultsDialogInProcess, ADigestThatFailedCopiesAnEmptyText)
 {
     RunDialog(L"", kSHA, [](ProbeDialog& d) {
         d.Click(L"MD5");
-        EXPECT_EQ(ClipboardText(), "");
+        EXPECT_EQ(ClipboardAnsi(), "");
         EXPECT_EQ(d.MD5Colour(), ::GetSysColor(COLOR_WINDOWTEXT));
         // Any 32-character text is a mismatch for an empty digest (which shows no text).
-        PutText("0123456789ABCDEF0123456789ABCDEF");
+        ClipboardPutAnsi("0123456789ABCDEF0123456789ABCDEF");
         d.UpdateHashColours();
         EXPECT_EQ(d.MD5Colour(), kRed);
     });
