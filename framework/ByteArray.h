@@ -7,7 +7,6 @@
 class CByteArray {
 public:
     INT_PTR GetSize() const { return static_cast<INT_PTR>(m_bytes.size()); }
-    INT_PTR GetCount() const { return GetSize(); }
     bool IsEmpty() const { return m_bytes.empty(); }
     void SetSize(INT_PTR size) { m_bytes.resize(size > 0 ? static_cast<size_t>(size) : 0); }
     void RemoveAll() { m_bytes.clear(); }

@@ -20,15 +20,10 @@ public:
     const wchar_t* GetString() const { return m_str.c_str(); }
     operator const wchar_t*() const { return m_str.c_str(); }
     const std::wstring& str() const { return m_str; }
-    wchar_t operator[](int index) const { return m_str[static_cast<size_t>(index)]; }
 
     // Replaces the text with the formatted arguments. Pass strings as const wchar_t*.
     void Format(const wchar_t* format, ...);
 
-    CString& operator+=(const CString& other) { m_str += other.m_str; return *this; }
-    CString& operator+=(const wchar_t* other) { m_str += other; return *this; }
-    friend CString operator+(CString a, const CString& b) { a += b; return a; }
-    friend CString operator+(CString a, const wchar_t* b) { a += b; return a; }
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator!=(const CString& a, const CString& b) { return a.m_str != b.m_str; }
     friend bool operator==(const CString& a, const wchar_t* b) { return a.m_str == (b ? b : L""); }

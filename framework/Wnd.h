@@ -22,7 +22,6 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
     // The object bound to a window of this program, or null.
     static CWnd* FromHandlePermanent(HWND hwnd);
     // The bound object if there is one; for the program's own handlers that accept any window.
@@ -42,7 +41,6 @@ public:
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse, proc); }
-    CWnd* GetParent() const { return FromHandlePermanent(::GetParent(m_hWnd)); }
     HWND GetParentHwnd() const { return ::GetParent(m_hWnd); }
 
     HWND m_hWnd = nullptr;
