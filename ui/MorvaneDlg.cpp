@@ -4,6 +4,8 @@
 #include "ui/HashState.h"
 #include "ui/PathFunctions.h"
 
+#include <utility>
+
 const CHashState* AfxGetHashState()
 {
     return dynamic_cast<const CHashState*>(AfxGetApp());
