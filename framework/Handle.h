@@ -2,8 +2,6 @@
 // CHandle: owns a kernel handle; both NULL and INVALID_HANDLE_VALUE count as empty.
 #include <windows.h>
 
-#include <utility>
-
 class CHandle {
 public:
     CHandle() = default;
@@ -11,15 +9,6 @@ public:
     ~CHandle() { Close(); }
     CHandle(const CHandle&) = delete;
     CHandle& operator=(const CHandle&) = delete;
-    CHandle(CHandle&& other) noexcept : m_h(std::exchange(other.m_h, nullptr)) {}
-    CHandle& operator=(CHandle&& other) noexcept
-    {
-        if (this != &other) {
-            Close();
-            m_h = std::exchange(other.m_h, nullptr);
-        }
-        return *this;
-    }
 
     bool IsValid() const { return m_h != nullptr && m_h != INVALID_HANDLE_VALUE; }
     explicit operator bool() const { return IsValid(); }
