@@ -29,8 +29,7 @@ CString ConvertPath(const wchar_t* path, Convert convert)
     return got > 0 && got < needed ? CString(large.data(), static_cast<int>(got)) : CString();
 }
 
-} // namespace
-
+// The long form of a path; when that cannot be had, the path made absolute, or as given.
 CString LongPathOf(const wchar_t* path)
 {
     CString result = ConvertPath(path, [](const wchar_t* p, wchar_t* buffer, DWORD size) {
@@ -44,6 +43,8 @@ CString LongPathOf(const wchar_t* path)
     }
     return result.IsEmpty() ? CString(path) : result;
 }
+
+} // namespace
 
 void CMorvaneCommandLineInfo::ParseParam(const wchar_t* param, BOOL, BOOL)
 {

@@ -10,9 +10,6 @@ public:
     CString m_strPath;
 };
 
-// The long form of a path; when that cannot be had, the path made absolute, or as given.
-CString LongPathOf(const wchar_t* path);
-
 class CMorvaneApp : public CWinApp, public CHashState {
 public:
     CMorvaneApp() = default;

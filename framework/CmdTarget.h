@@ -29,10 +29,9 @@ public:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
-// Messages a parent hands back to the child control that sent them.
-constexpr UINT WM_REFLECT_BASE = 0xBC00;
-// One reflected id for every WM_CTLCOLOR* notification; the handler gets the CTLCOLOR_* kind.
-constexpr UINT WM_REFLECT_CTLCOLOR = WM_REFLECT_BASE + WM_CTLCOLORSTATIC;
+// What a parent hands back to the child control that sent it: every WM_CTLCOLOR*
+// notification arrives as this one message, with the CTLCOLOR_* kind as lParam.
+constexpr UINT WM_REFLECT_CTLCOLOR = 0xBC00 + WM_CTLCOLORSTATIC;
 
 #define DECLARE_MESSAGE_MAP()                                \
 protected:                                                   \
@@ -61,12 +60,6 @@ protected:                                                   \
 #define ON_COMMAND(id, memberFn)                                                          \
     {WM_COMMAND, 0, id, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {               \
          AFX_SELF->memberFn(); return 0; }},
-#define ON_BN_CLICKED(id, memberFn)                                                       \
-    {WM_COMMAND, BN_CLICKED, id, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {      \
-         AFX_SELF->memberFn(); return 0; }},
-#define ON_WM_SYSCOMMAND()                                                                \
-    {WM_SYSCOMMAND, 0, 0, [](CCmdTarget* target, WPARAM w, LPARAM l) -> LRESULT {         \
-         AFX_SELF->OnSysCommand(static_cast<UINT>(w), l); return 0; }},
 #define ON_WM_PAINT()                                                                     \
     {WM_PAINT, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                  \
          AFX_SELF->OnPaint(); return 0; }},

@@ -97,19 +97,12 @@ LRESULT CWnd::Default()
 
 bool CWnd::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    UINT reflected = 0;
-    WPARAM reflectedW = wParam;
-    LPARAM reflectedL = lParam;
-    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
-        reflected = WM_REFLECT_CTLCOLOR;
-        reflectedL = message - WM_CTLCOLORMSGBOX; // the CTLCOLOR_* kind
-    } else if (message == WM_COMMAND && lParam != 0) {
-        reflected = WM_REFLECT_BASE + WM_COMMAND;
-    } else {
+    if (message < WM_CTLCOLORMSGBOX || message > WM_CTLCOLORSTATIC)
         return false;
-    }
     CWnd* child = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
-    return child && child != this && child->OnChildNotify(reflected, reflectedW, reflectedL, result);
+    // The handler gets the CTLCOLOR_* kind in place of the child's handle.
+    return child && child != this &&
+           child->OnChildNotify(WM_REFLECT_CTLCOLOR, wParam, message - WM_CTLCOLORMSGBOX, result);
 }
 
 bool CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
