@@ -1,5 +1,6 @@
 #include "ui/MorvaneDlg.h"
 
+#include "about/AboutDlg.h"
 #include "framework/WinApp.h"
 #include "ui/HashState.h"
 #include "ui/PathFunctions.h"
@@ -12,6 +13,7 @@ const CHashState* AfxGetHashState()
 }
 
 BEGIN_MESSAGE_MAP(CMorvaneDlg, CDialog)
+    ON_WM_SYSCOMMAND()
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
     ON_MESSAGE(WM_LINK_NOTIFY, OnLinkNotify)
@@ -70,6 +72,17 @@ BOOL CMorvaneDlg::OnInitDialog()
     UpdateHashColours();
     SetTimer(ID_TIMER_CLIPBOARD, kClipboardPollMs, nullptr);
     return TRUE;
+}
+
+void CMorvaneDlg::OnSysCommand(UINT id, LPARAM)
+{
+    // The system keeps the low four bits of a command for itself.
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        Default();
+    }
 }
 
 void CMorvaneDlg::OnPaint()

@@ -20,6 +20,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    // Opens the About box for its system-menu entry; the rest is the default handling.
+    void OnSysCommand(UINT id, LPARAM lParam);
     void OnPaint();
     HCURSOR OnQueryDragIcon();
     // Copies the clicked label's digest to the clipboard.
