@@ -146,3 +146,38 @@ TEST_F(MatchColour, ColoursFollowTheClipboardWhileTheDialogIsInactive)
     EXPECT_TRUE(Shows(m_neutral, kRed));
     ::DestroyWindow(other);
 }
+
+TEST_F(MatchColour, WhileTheAboutBoxIsOpenClicksDoNothingButColoursFollow)
+{
+    ClipboardPutUnicode(L"something else");
+    ::PostMessageW(m_dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    HWND about = m_morvane->WaitForDialog(L"About Morvane");
+    ASSERT_TRUE(about);
+    // Out of the way, so that the labels and boxes can be clicked and seen: below or above.
+    RECT dialog{}, box{};
+    ::GetWindowRect(m_dialog, &dialog);
+    ::GetWindowRect(about, &box);
+    const int height = box.bottom - box.top;
+    const int y = dialog.bottom + 8 + height <= ::GetSystemMetrics(SM_CYSCREEN) ? dialog.bottom + 8
+                                                                                 : dialog.top - 8 - height;
+    ASSERT_GE(y, 0) << "no room for the About box";
+    ::SetWindowPos(about, nullptr, dialog.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle(500);
+
+    ClickAt(LinkText(IDC_MD5_LINK));
+    Settle(500);
+    EXPECT_EQ(ClipboardAnsi(), "something else") << "the results dialog took a click";
+    ClipboardPutUnicode(kMD5);
+    EXPECT_TRUE(Shows(kGreen, m_neutral));
+    ClipboardPutUnicode(std::wstring(40, L'7'));
+    EXPECT_TRUE(Shows(m_neutral, kRed));
+
+    // Once it is closed the same click copies.
+    ::PostMessageW(about, WM_COMMAND, IDCANCEL, 0);
+    for (int i = 0; i < 100 && ::IsWindow(about); ++i)
+        Settle(50);
+    ASSERT_FALSE(::IsWindow(about));
+    Settle(500);
+    ClickAt(LinkText(IDC_MD5_LINK));
+    EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+}
