@@ -18,21 +18,6 @@ std::string Bytes(const std::wstring& path, const std::wstring& md5, const std::
     return lines ? std::accumulate(lines->begin(), lines->end(), std::string()) : std::string();
 }
 
-std::string ReadFileBytes(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "(cannot open)";
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    ::CloseHandle(file);
-    return bytes;
-}
-
 const std::vector<std::string> kReport = {"Hashes for 'C:\\dir\\a.bin'.\r\n", "\r\n",
                                           "MD5: 900150983CD24FB0D6963F7D28E17F72\r\n",
                                           "SHA: A9993E364706816ABA3E25717850C26C9CD0D89D\r\n"};
@@ -97,11 +82,11 @@ TEST(HashReportFile, CreatesOrReplacesTheFile)
     const std::wstring fresh = dir / L"fresh.txt";
     EXPECT_EQ(WriteHashReport(fresh, kReport), static_cast<DWORD>(ERROR_SUCCESS));
     const std::string expected = std::accumulate(kReport.begin(), kReport.end(), std::string());
-    EXPECT_EQ(ReadFileBytes(fresh), expected);
+    EXPECT_EQ(ReadBytes(fresh), expected);
     // A longer file is replaced, not appended to or partly overwritten.
     const std::wstring old = dir.Write(L"old.txt", std::string(1000, 'x'));
     EXPECT_EQ(WriteHashReport(old, kReport), static_cast<DWORD>(ERROR_SUCCESS));
-    EXPECT_EQ(ReadFileBytes(old), expected);
+    EXPECT_EQ(ReadBytes(old), expected);
 }
 
 TEST(HashReportFile, OthersMayReadAndWriteTheFileMeanwhile)
@@ -113,7 +98,7 @@ TEST(HashReportFile, OthersMayReadAndWriteTheFileMeanwhile)
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     EXPECT_EQ(WriteHashReport(path, kReport), static_cast<DWORD>(ERROR_SUCCESS));
     ::CloseHandle(other);
-    EXPECT_EQ(ReadFileBytes(path), std::accumulate(kReport.begin(), kReport.end(), std::string()));
+    EXPECT_EQ(ReadBytes(path), std::accumulate(kReport.begin(), kReport.end(), std::string()));
 }
 
 TEST(HashReportFile, AFailureGivesTheSystemsReasonAndLeavesTheTargetAsItWas)
@@ -139,7 +124,7 @@ TEST(HashReportFile, AFailureGivesTheSystemsReasonAndLeavesTheTargetAsItWas)
         EXPECT_EQ(WriteHashReport(c.path, kReport), c.error);
     }
     ::CloseHandle(holder);
-    EXPECT_EQ(ReadFileBytes(held), "held");
+    EXPECT_EQ(ReadBytes(held), "held");
     EXPECT_EQ(::GetFileAttributesW((dir / L"missing").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(::GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
