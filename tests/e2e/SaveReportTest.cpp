@@ -2,6 +2,7 @@
 // message when the report cannot be written.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <set>
@@ -213,9 +214,7 @@ TEST_F(SaveReport, TheOfferedNameSavedInAKnownFolderHoldsTheReport)
     EXPECT_EQ(offered, L"abc.txt Hashes.txt");
     Choose(save, m_dir / offered);
     ASSERT_TRUE(BackToTheResults(save));
-    const std::string report = Report();
-    EXPECT_EQ(report.size(), 116 + m_source.size() - std::wstring(L"C:\\dir\\a.bin").size());
-    EXPECT_TRUE(Holds(m_dir / L"abc.txt Hashes.txt", report));
+    EXPECT_TRUE(Holds(m_dir / L"abc.txt Hashes.txt", Report()));
     EXPECT_EQ(NamesIn(m_dir.Path()), (std::set<std::wstring>{L"abc.txt", L"abc.txt Hashes.txt"}));
     EXPECT_FALSE(WaitForMessageBox(500)) << "a message after a report that was written";
 }

@@ -1,6 +1,7 @@
 // The hash report's text and its writing into a file.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <numeric>
 
 #include "TestFiles.h"
