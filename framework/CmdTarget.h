@@ -63,6 +63,9 @@ protected:                                                   \
 #define ON_WM_SYSCOMMAND()                                                                \
     {WM_SYSCOMMAND, 0, 0, [](CCmdTarget* target, WPARAM w, LPARAM l) -> LRESULT {         \
          AFX_SELF->OnSysCommand(static_cast<UINT>(w), l); return 0; }},
+#define ON_BN_CLICKED(id, memberFn)                                                        \
+    {WM_COMMAND, BN_CLICKED, id, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {      \
+         AFX_SELF->memberFn(); return 0; }},
 #define ON_WM_PAINT()                                                                     \
     {WM_PAINT, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                  \
          AFX_SELF->OnPaint(); return 0; }},

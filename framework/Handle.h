@@ -13,11 +13,12 @@ public:
     bool IsValid() const { return m_h != nullptr && m_h != INVALID_HANDLE_VALUE; }
     explicit operator bool() const { return IsValid(); }
     HANDLE Get() const { return m_h; }
-    void Close()
+    // False when the system reports a failure to close (GetLastError tells which).
+    bool Close()
     {
-        if (IsValid())
-            ::CloseHandle(m_h);
+        const bool closed = !IsValid() || ::CloseHandle(m_h) != FALSE;
         m_h = nullptr;
+        return closed;
     }
 
 private:

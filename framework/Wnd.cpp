@@ -64,6 +64,16 @@ CString AfxGetWindowText(HWND hwnd)
     return CString(text.data(), got > 0 ? got : 0);
 }
 
+int CWnd::MessageBox(const wchar_t* text, const wchar_t* caption, UINT type)
+{
+    if (!caption) {
+        const CWinApp* app = AfxGetApp();
+        if (app && !app->m_strAppName.IsEmpty())
+            caption = app->m_strAppName;
+    }
+    return ::MessageBoxW(m_hWnd, text, caption, type);
+}
+
 LRESULT CALLBACK CWnd::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                     DWORD_PTR refData)
 {

@@ -42,6 +42,8 @@ public:
     }
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse, proc); }
     HWND GetParentHwnd() const { return ::GetParent(m_hWnd); }
+    // A message box owned by this window; with no caption, the application's name.
+    int MessageBox(const wchar_t* text, const wchar_t* caption = nullptr, UINT type = MB_OK);
 
     HWND m_hWnd = nullptr;
 

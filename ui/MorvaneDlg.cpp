@@ -1,7 +1,9 @@
 #include "ui/MorvaneDlg.h"
 
 #include "about/AboutDlg.h"
+#include "framework/FileDialog.h"
 #include "framework/WinApp.h"
+#include "ui/HashReport.h"
 #include "ui/HashState.h"
 #include "ui/PathFunctions.h"
 
@@ -19,6 +21,7 @@ BEGIN_MESSAGE_MAP(CMorvaneDlg, CDialog)
     ON_MESSAGE(WM_LINK_NOTIFY, OnLinkNotify)
     ON_WM_ACTIVATE()
     ON_WM_TIMER()
+    ON_BN_CLICKED(IDC_SAVE, OnBnClickedSave)
 END_MESSAGE_MAP()
 
 CMorvaneDlg::CMorvaneDlg() : CDialog(IDD_MORVANE_DIALOG, nullptr)
@@ -149,4 +152,22 @@ void CMorvaneDlg::UpdateHashColours()
         if (box->m_hWnd)
             ::InvalidateRect(box->m_hWnd, nullptr, TRUE);
     }
+}
+
+void CMorvaneDlg::OnBnClickedSave()
+{
+    const CHashState* state = AfxGetHashState();
+    if (!state)
+        return;
+    const std::wstring name = HashReportFileName(state->m_strFilePath.str());
+    CFileDialog save(FALSE, L"txt", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, L"All Files (*.*)|*.*||",
+                     this);
+    if (save.DoModal() != IDOK)
+        return;
+    const CString file = save.GetPathName();
+    // A report that could not be written must not look saved.
+    const DWORD error = SaveHashReport(file.str(), state->m_strFilePath.str(), state->m_strMD5.str(),
+                                       state->m_strSHA.str());
+    if (error != ERROR_SUCCESS)
+        MessageBox(HashReportFailureText(file.str(), error).c_str(), nullptr, MB_ICONERROR | MB_OK);
 }

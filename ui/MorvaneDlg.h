@@ -28,6 +28,8 @@ protected:
     LRESULT OnLinkNotify(WPARAM wParam, LPARAM lParam);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     void OnTimer(UINT_PTR id);
+    // Writes the hash report into a file the user chooses.
+    void OnBnClickedSave();
     DECLARE_MESSAGE_MAP()
 
 public:

@@ -21,6 +21,9 @@ private:
     std::wstring m_path;
 };
 
+// The file's whole content, or "(cannot open)".
+std::string ReadBytes(const std::wstring& path);
+
 // Bytes b[i] = (i * 7 + 3) % 251: a pattern without a period of a power of two.
 std::string PatternBytes(size_t count);
 // Uppercase hexadecimal text of bytes, written here independently of the code under test.
