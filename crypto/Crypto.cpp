@@ -25,6 +25,7 @@ CCrypto::CCrypto()
 
 CCrypto::~CCrypto()
 {
+    m_memFile.Close();
     if (m_hHash)
         ::CryptDestroyHash(m_hHash);
     if (m_hKey)
