@@ -4,7 +4,18 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+DWORD Scaled(DWORD ms)
+{
+    static const DWORD scale = [] {
+        const char* text = std::getenv("MORVANE_TIME_SCALE");
+        const long value = text ? std::strtol(text, nullptr, 10) : 1;
+        return value >= 1 && value <= 1000 ? static_cast<DWORD>(value) : 1u;
+    }();
+    return ms * scale;
+}
 
 std::wstring TestBinaryFolder()
 {
@@ -76,7 +87,7 @@ std::vector<HWND> MorvaneProcess::Windows() const
 
 HWND MorvaneProcess::WaitForDialog(const std::wstring& caption, DWORD timeoutMs) const
 {
-    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    const ULONGLONG end = ::GetTickCount64() + Scaled(timeoutMs);
     while (m_pi.hProcess && ::GetTickCount64() < end) {
         for (HWND hwnd : Windows()) {
             wchar_t cls[64] = {};
@@ -94,7 +105,7 @@ HWND MorvaneProcess::WaitForDialog(const std::wstring& caption, DWORD timeoutMs)
 
 bool MorvaneProcess::WaitForExit(DWORD timeoutMs, DWORD* code) const
 {
-    if (!m_pi.hProcess || ::WaitForSingleObject(m_pi.hProcess, timeoutMs) != WAIT_OBJECT_0)
+    if (!m_pi.hProcess || ::WaitForSingleObject(m_pi.hProcess, Scaled(timeoutMs)) != WAIT_OBJECT_0)
         return false;
     if (code)
         ::GetExitCodeProcess(m_pi.hProcess, code);
