@@ -49,6 +49,24 @@ MorvaneProcess::MorvaneProcess(const std::wstring& arguments)
         m_pi = PROCESS_INFORMATION{};
 }
 
+MorvaneProcess::MorvaneProcess(const FullCommandLine& commandLine)
+{
+    std::wstring text = commandLine.text;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    if (!::CreateProcessW(nullptr, &text[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
+        m_pi = PROCESS_INFORMATION{};
+}
+
+std::wstring MorvaneProcess::ImagePath() const
+{
+    wchar_t path[MAX_PATH];
+    DWORD length = MAX_PATH;
+    if (!m_pi.hProcess || !::QueryFullProcessImageNameW(m_pi.hProcess, 0, path, &length))
+        return L"";
+    return std::wstring(path, length);
+}
+
 MorvaneProcess::~MorvaneProcess()
 {
     if (m_pi.hProcess) {

@@ -15,15 +15,24 @@ std::wstring MorvaneExe();
 // Command-line quoting of one argument for the runtime's splitter.
 std::wstring Quote(const std::wstring& argument);
 
+// A whole command line, program included, as the shell hands it to CreateProcess.
+struct FullCommandLine {
+    std::wstring text;
+};
+
 class MorvaneProcess {
 public:
     // Starts Morvane.exe with the command-line tail (already quoted as needed).
     explicit MorvaneProcess(const std::wstring& arguments);
+    // Starts whatever program the command line names, as the shell does.
+    explicit MorvaneProcess(const FullCommandLine& commandLine);
     ~MorvaneProcess();
     MorvaneProcess(const MorvaneProcess&) = delete;
     MorvaneProcess& operator=(const MorvaneProcess&) = delete;
 
     DWORD Id() const { return m_pi.dwProcessId; }
+    // Full path of the executable the process runs; empty when it did not start.
+    std::wstring ImagePath() const;
     // A visible top-level dialog of the process with this caption, waited for; null on timeout.
     HWND WaitForDialog(const std::wstring& caption, DWORD timeoutMs = 30000) const;
     // All visible top-level windows of the process.
