@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveCause.h"
 #include "TestFiles.h"
 #include "framework/Archive.h"
 #include "framework/Exception.h"
@@ -35,17 +36,6 @@ void Fill(CMemFile& file, const std::string& bytes)
 {
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     file.SeekToBegin();
-}
-
-template <typename Body>
-int ArchiveCause(Body body)
-{
-    try {
-        body();
-    } catch (const CArchiveException& e) {
-        return e.m_cause;
-    }
-    return CArchiveException::none;
 }
 
 } // namespace

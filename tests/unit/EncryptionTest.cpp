@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "ArchiveCause.h"
 #include "TestFiles.h"
 #include "crypto/Crypto.h"
 #include "framework/Archive.h"
@@ -185,17 +186,6 @@ std::wstring Letters(size_t count)
     for (size_t i = 0; i < count; ++i)
         text[i] = static_cast<wchar_t>(L'a' + i % 26);
     return text;
-}
-
-template <typename Body>
-int ArchiveCause(Body body)
-{
-    try {
-        body();
-    } catch (const CArchiveException& e) {
-        return e.m_cause;
-    }
-    return CArchiveException::none;
 }
 
 } // namespace
