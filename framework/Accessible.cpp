@@ -3,6 +3,8 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include <new>
+
 long CAccessibleSource::AccState(long) const
 {
     HWND hwnd = AccWindow();
@@ -335,7 +337,9 @@ bool CAccessibleServer::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT* resul
     if (com == S_FALSE)
         ::CoUninitialize();
     if (!m_object)
-        m_object = new Object(m_source);
+        m_object = new (std::nothrow) Object(m_source);
+    if (!m_object)
+        return false;
     *result = ::LresultFromObject(__uuidof(IAccessible), wParam, m_object);
     return true;
 }
