@@ -5,6 +5,18 @@
 
 namespace Codeproject {
 
+namespace {
+
+// Posted to the label itself: a screen reader's request runs outside its call.
+constexpr UINT kActivateLinkLater = WM_APP + 0x3A1;
+
+bool ShiftDown()
+{
+    return ::GetKeyState(VK_SHIFT) < 0;
+}
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CPPHtmlStatic, CWnd)
     ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_MESSAGE(WM_PAINT, OnPaint)
@@ -14,6 +26,13 @@ BEGIN_MESSAGE_MAP(CPPHtmlStatic, CWnd)
     ON_MESSAGE(WM_MOUSEMOVE, OnMouseMove)
     ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
     ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
+    ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
+    ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
+    ON_MESSAGE(WM_SETFOCUS, OnSetFocus)
+    ON_MESSAGE(WM_KILLFOCUS, OnKillFocus)
+    ON_MESSAGE(WM_UPDATEUISTATE, OnUpdateUIState)
+    ON_MESSAGE(WM_GETOBJECT, OnGetObject)
+    ON_MESSAGE(kActivateLinkLater, OnActivateLinkLater)
 END_MESSAGE_MAP()
 
 void CPPHtmlStatic::PreSubclassWindow()
@@ -26,6 +45,14 @@ void CPPHtmlStatic::Parse()
     m_runs = ParseMarkup(GetWindowText().str());
     m_fragments.clear();
     m_hover = -1;
+    // Tab reaches the label while it has links to act on; a label that has the focus keeps
+    // it on its first link.
+    const std::vector<size_t> links = LinkRuns();
+    m_focus = links.empty() || ::GetFocus() != m_hWnd ? -1 : static_cast<int>(links.front());
+    const LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
+    const LONG wanted = links.empty() ? style & ~WS_TABSTOP : style | WS_TABSTOP;
+    if (wanted != style)
+        ::SetWindowLongW(m_hWnd, GWL_STYLE, wanted);
     Invalidate();
 }
 
@@ -97,6 +124,7 @@ LRESULT CPPHtmlStatic::OnPaint(WPARAM, LPARAM)
         ::ExtTextOutW(hdc, f.rect.left, f.rect.top, ETO_CLIPPED, &client, f.text.c_str(),
                       static_cast<UINT>(f.text.size()), nullptr);
     }
+    DrawFocusMark(hdc);
     ::SelectObject(hdc, oldFont);
     return 0;
 }
@@ -154,9 +182,14 @@ LRESULT CPPHtmlStatic::OnLButtonDown(WPARAM, LPARAM lParam)
 {
     if (!::IsWindowEnabled(m_hWnd))
         return 0;
-    const int run = LinkAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    if (run < 0)
-        return 0;
+    ActivateLink(LinkAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+    return 0;
+}
+
+void CPPHtmlStatic::ActivateLink(int run)
+{
+    if (run < 0 || static_cast<size_t>(run) >= m_runs.size() || !m_runs[static_cast<size_t>(run)].isLink)
+        return;
     // Copies: the receiver may change this label's text while it handles the click.
     const std::wstring href = m_runs[static_cast<size_t>(run)].href;
     const std::wstring msg = m_runs[static_cast<size_t>(run)].msg;
@@ -165,7 +198,240 @@ LRESULT CPPHtmlStatic::OnLButtonDown(WPARAM, LPARAM lParam)
     } else if (!msg.empty() && m_notifyWindow && m_notifyMessage) {
         ::SendMessageW(m_notifyWindow, m_notifyMessage, reinterpret_cast<WPARAM>(msg.c_str()), m_notifyLParam);
     }
+}
+
+std::vector<size_t> CPPHtmlStatic::LinkRuns() const
+{
+    std::vector<size_t> links;
+    for (size_t i = 0; i < m_runs.size(); ++i)
+        if (m_runs[i].isLink)
+            links.push_back(i);
+    return links;
+}
+
+int CPPHtmlStatic::NextLink(int run, int step) const
+{
+    for (int i = run + step; i >= 0 && static_cast<size_t>(i) < m_runs.size(); i += step)
+        if (m_runs[static_cast<size_t>(i)].isLink)
+            return i;
+    return -1;
+}
+
+long CPPHtmlStatic::ElementOf(int run) const
+{
+    const std::vector<size_t> links = LinkRuns();
+    for (size_t i = 0; i < links.size(); ++i)
+        if (static_cast<int>(links[i]) == run)
+            return static_cast<long>(i) + 1;
+    return CHILDID_SELF;
+}
+
+int CPPHtmlStatic::RunOf(long element) const
+{
+    const std::vector<size_t> links = LinkRuns();
+    if (element < 1 || static_cast<size_t>(element) > links.size())
+        return -1;
+    return static_cast<int>(links[static_cast<size_t>(element) - 1]);
+}
+
+void CPPHtmlStatic::SetFocusLink(int run)
+{
+    m_focus = run;
+    Invalidate();
+    if (::GetFocus() == m_hWnd)
+        m_accessible.Notify(EVENT_OBJECT_FOCUS, ElementOf(run));
+}
+
+void CPPHtmlStatic::DrawFocusMark(HDC hdc) const
+{
+    if (m_focus < 0 || ::GetFocus() != m_hWnd)
+        return;
+    // As other controls do: only once the keyboard is in use.
+    if (::SendMessageW(m_hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)
+        return;
+    // A dotted frame around each piece of the link, drawn in the text colour rather than
+    // inverted, so that it shows on any background.
+    LOGBRUSH ink{BS_SOLID, ::GetSysColor(COLOR_WINDOWTEXT), 0};
+    UniqueGdi<HPEN> pen(::ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &ink, 0, nullptr));
+    if (!pen)
+        return;
+    const HGDIOBJ oldPen = ::SelectObject(hdc, pen.get());
+    const HGDIOBJ oldBrush = ::SelectObject(hdc, ::GetStockObject(NULL_BRUSH));
+    for (const Fragment& f : m_fragments)
+        if (static_cast<int>(f.run) == m_focus)
+            ::Rectangle(hdc, f.rect.left, f.rect.top, f.rect.right, f.rect.bottom);
+    ::SelectObject(hdc, oldBrush);
+    ::SelectObject(hdc, oldPen);
+}
+
+LRESULT CPPHtmlStatic::OnGetDlgCode(WPARAM, LPARAM lParam)
+{
+    const LRESULT code = Default();
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (!msg || msg->message != WM_KEYDOWN || m_focus < 0)
+        return code;
+    // Enter acts on the link rather than pressing the default button; Tab stays in the
+    // label while there is another link in its direction.
+    if (msg->wParam == VK_RETURN)
+        return code | DLGC_WANTALLKEYS;
+    if (msg->wParam == VK_TAB && NextLink(m_focus, ShiftDown() ? -1 : 1) >= 0)
+        return code | DLGC_WANTTAB;
+    return code;
+}
+
+LRESULT CPPHtmlStatic::OnKeyDown(WPARAM key, LPARAM lParam)
+{
+    if (key == VK_TAB) {
+        const int next = NextLink(m_focus, ShiftDown() ? -1 : 1);
+        if (next >= 0)
+            SetFocusLink(next);
+        return 0;
+    }
+    if (key == VK_RETURN || key == VK_SPACE) {
+        // A held key does not repeat the action.
+        if (!(lParam & 0x40000000) && ::IsWindowEnabled(m_hWnd))
+            ActivateLink(m_focus);
+        return 0;
+    }
+    return Default();
+}
+
+LRESULT CPPHtmlStatic::OnSetFocus(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    const std::vector<size_t> links = LinkRuns();
+    if (!links.empty()) {
+        // Tab arrives at the first link, Shift+Tab at the last; otherwise the focus comes
+        // back to the link that had it.
+        if (m_focus < 0 || ::GetKeyState(VK_TAB) < 0)
+            m_focus = static_cast<int>(ShiftDown() ? links.back() : links.front());
+        SetFocusLink(m_focus);
+    }
+    return result;
+}
+
+LRESULT CPPHtmlStatic::OnKillFocus(WPARAM, LPARAM)
+{
+    Invalidate();
+    return Default();
+}
+
+LRESULT CPPHtmlStatic::OnUpdateUIState(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    Invalidate();
+    return result;
+}
+
+LRESULT CPPHtmlStatic::OnGetObject(WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    return m_accessible.OnGetObject(wParam, lParam, &result) ? result : Default();
+}
+
+LRESULT CPPHtmlStatic::OnActivateLinkLater(WPARAM wParam, LPARAM)
+{
+    if (::IsWindowEnabled(m_hWnd))
+        ActivateLink(static_cast<int>(wParam));
     return 0;
+}
+
+long CPPHtmlStatic::AccChildCount() const
+{
+    return static_cast<long>(LinkRuns().size());
+}
+
+std::wstring CPPHtmlStatic::AccName(long element) const
+{
+    if (element != CHILDID_SELF)
+        return m_runs[static_cast<size_t>(RunOf(element))].text;
+    // The text as shown, without the markup.
+    std::wstring text;
+    for (const MarkupRun& run : m_runs)
+        text += run.text;
+    return text;
+}
+
+std::wstring CPPHtmlStatic::AccValue(long element) const
+{
+    return element == CHILDID_SELF ? std::wstring() : m_runs[static_cast<size_t>(RunOf(element))].href;
+}
+
+long CPPHtmlStatic::AccRole(long element) const
+{
+    return element == CHILDID_SELF ? ROLE_SYSTEM_STATICTEXT : ROLE_SYSTEM_LINK;
+}
+
+long CPPHtmlStatic::AccState(long element) const
+{
+    const long window = CAccessibleSource::AccState(CHILDID_SELF);
+    if (element == CHILDID_SELF)
+        return (window & ~(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED)) | STATE_SYSTEM_READONLY;
+    const int run = RunOf(element);
+    long state = STATE_SYSTEM_LINKED | (window & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE));
+    if (!(window & STATE_SYSTEM_UNAVAILABLE))
+        state |= STATE_SYSTEM_FOCUSABLE;
+    if ((window & STATE_SYSTEM_FOCUSED) && run == m_focus)
+        state |= STATE_SYSTEM_FOCUSED;
+    if (run == m_hover)
+        state |= STATE_SYSTEM_HOTTRACKED;
+    return state;
+}
+
+std::wstring CPPHtmlStatic::AccDefaultAction(long element) const
+{
+    return element == CHILDID_SELF ? std::wstring() : std::wstring(L"Jump");
+}
+
+bool CPPHtmlStatic::AccDoDefaultAction(long element)
+{
+    if (element == CHILDID_SELF || !::IsWindowEnabled(m_hWnd))
+        return false;
+    return ::PostMessageW(m_hWnd, kActivateLinkLater, static_cast<WPARAM>(RunOf(element)), 0) != FALSE;
+}
+
+bool CPPHtmlStatic::AccTakeFocus(long element)
+{
+    if (element == CHILDID_SELF || !::IsWindowEnabled(m_hWnd))
+        return false;
+    const int run = RunOf(element);
+    if (::GetFocus() == m_hWnd) {
+        SetFocusLink(run);
+        return true;
+    }
+    m_focus = run;
+    ::SetFocus(m_hWnd);
+    return ::GetFocus() == m_hWnd;
+}
+
+bool CPPHtmlStatic::AccLocation(long element, RECT* screen) const
+{
+    if (element == CHILDID_SELF)
+        return CAccessibleSource::AccLocation(element, screen);
+    // The union of the link's pieces as last laid out.
+    const int run = RunOf(element);
+    RECT bounds{};
+    for (const Fragment& f : m_fragments)
+        if (static_cast<int>(f.run) == run)
+            ::UnionRect(&bounds, &bounds, &f.rect);
+    if (::IsRectEmpty(&bounds))
+        return false;
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&bounds), 2);
+    *screen = bounds;
+    return true;
+}
+
+long CPPHtmlStatic::AccHitTest(POINT screen) const
+{
+    ::ScreenToClient(m_hWnd, &screen);
+    return ElementOf(LinkAt(screen));
+}
+
+long CPPHtmlStatic::AccFocus() const
+{
+    if (::GetFocus() != m_hWnd)
+        return -1;
+    return m_focus >= 0 ? ElementOf(m_focus) : CHILDID_SELF;
 }
 
 } // namespace Codeproject

@@ -3,18 +3,22 @@
 // links. A link under the pointer is underlined and shows the hand cursor; a left click on
 // an href link opens its target with the shell, on a msg link it sends the notification
 // target's message with wParam pointing to the msg value (valid during the call only).
+// From the keyboard, Tab moves through the links (the label is a tab stop while it has
+// any) and Enter or Space does what a click does. Screen readers see the shown text as the
+// label's name and each link as an element with the link role.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "framework/Accessible.h"
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
 #include "linklabel/Markup.h"
 
 namespace Codeproject {
 
-class CPPHtmlStatic : public CWnd {
+class CPPHtmlStatic : public CWnd, private CAccessibleSource {
 public:
     // Where msg links report a click. A null window or message 0 sends nothing.
     void SetNotifyTarget(HWND window, UINT message, LPARAM lParam = 0)
@@ -41,9 +45,29 @@ protected:
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
     LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetFocus(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKillFocus(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUpdateUIState(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    // Posted by a screen reader's default action: wParam is the link's run.
+    LRESULT OnActivateLinkLater(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What a click on the link does: opens an href with the shell, or sends a msg to the
+    // notification target. Keys and screen readers come here too. -1 does nothing.
+    void ActivateLink(int run);
+    // The runs that are links, in order: the element number of a link is its position
+    // here plus one.
+    std::vector<size_t> LinkRuns() const;
+    // The link after (step 1) or before (step -1) the run, or -1.
+    int NextLink(int run, int step) const;
+    long ElementOf(int run) const;
+    int RunOf(long element) const;
+    void SetFocusLink(int run);
+    void DrawFocusMark(HDC hdc) const;
     void Parse();
     void Layout(HDC hdc);
     // Index of the link run under the client point, or -1.
@@ -51,14 +75,30 @@ private:
     void SetHover(int run);
     HFONT UnderlineFont();
 
+    // CAccessibleSource: the label and its links as screen readers see them.
+    HWND AccWindow() const override { return m_hWnd; }
+    long AccChildCount() const override;
+    std::wstring AccName(long element) const override;
+    std::wstring AccValue(long element) const override;
+    long AccRole(long element) const override;
+    long AccState(long element) const override;
+    std::wstring AccDefaultAction(long element) const override;
+    bool AccDoDefaultAction(long element) override;
+    bool AccTakeFocus(long element) override;
+    bool AccLocation(long element, RECT* screen) const override;
+    long AccHitTest(POINT screen) const override;
+    long AccFocus() const override;
+
     std::vector<MarkupRun> m_runs;
     std::vector<Fragment> m_fragments;
     int m_hover = -1;
+    int m_focus = -1; // the link that the keyboard acts on while the label has the focus
     bool m_tracking = false;
     UniqueGdi<HFONT> m_underlineFont;
     HWND m_notifyWindow = nullptr;
     UINT m_notifyMessage = 0;
     LPARAM m_notifyLParam = 0;
+    CAccessibleServer m_accessible{*this};
 };
 
 // Lays out runs word by word in lines of the given width; a word wider than a line is

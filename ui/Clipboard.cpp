@@ -1,5 +1,7 @@
 #include "ui/Clipboard.h"
 
+#include "ui/Verdict.h"
+
 #include <cstring>
 #include <vector>
 
@@ -129,12 +131,9 @@ void SetClipboardText(CString text)
 
 HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral)
 {
-    switch (clipboard.GetLength()) {
-    case 32:
-        return {clipboard == md5 ? kMatchColour : kMismatchColour, neutral};
-    case 40:
-        return {neutral, clipboard == sha ? kMatchColour : kMismatchColour};
-    default:
-        return {neutral, neutral};
-    }
+    const HashVerdicts verdicts = ChooseHashVerdicts(clipboard, md5, sha);
+    const auto colour = [neutral](Verdict verdict) {
+        return verdict == Verdict::Match ? kMatchColour : verdict == Verdict::Mismatch ? kMismatchColour : neutral;
+    };
+    return {colour(verdicts.md5), colour(verdicts.sha)};
 }

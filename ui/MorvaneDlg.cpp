@@ -7,7 +7,7 @@
 #include "ui/HashState.h"
 #include "ui/PathFunctions.h"
 
-#include <utility>
+#include <tuple>
 
 const CHashState* AfxGetHashState()
 {
@@ -141,12 +141,15 @@ void CMorvaneDlg::UpdateHashColours()
     const CString clipboard = m_clipboard.Read();
     const HashColours colours =
         ChooseHashColours(clipboard, m_strMD5Edit, m_strSHAEdit, ::GetSysColor(COLOR_WINDOWTEXT));
-    // A box repaints only when its colour changes: redrawing both twenty times a second
-    // would show nothing new and keep the program busy for as long as it is open.
-    const std::pair<MFC::CEditControlPlus*, COLORREF> boxes[] = {{&m_ctlSHAEdit, colours.sha},
-                                                                  {&m_ctlMD5Edit, colours.md5}};
-    for (const auto& [box, colour] : boxes) {
-        if (box->m_crText == colour)
+    const HashVerdicts verdicts = ChooseHashVerdicts(clipboard, m_strMD5Edit, m_strSHAEdit);
+    // A box repaints only when its colour or verdict changes: redrawing both twenty times a
+    // second would show nothing new and keep the program busy for as long as it is open.
+    // The mark beside a box changes on the same update as its colour.
+    const std::tuple<CDigestBox*, COLORREF, Verdict> boxes[] = {{&m_ctlSHAEdit, colours.sha, verdicts.sha},
+                                                                {&m_ctlMD5Edit, colours.md5, verdicts.md5}};
+    for (const auto& [box, colour, verdict] : boxes) {
+        const bool verdictChanged = box->SetVerdict(verdict);
+        if (box->m_crText == colour && !verdictChanged)
             continue;
         box->m_crText = colour;
         if (box->m_hWnd)

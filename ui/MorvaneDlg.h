@@ -4,7 +4,7 @@
 #include "linklabel/PPHtmlStatic.h"
 #include "res/resource.h"
 #include "ui/Clipboard.h"
-#include "ui/EditControlPlus.h"
+#include "ui/DigestBox.h"
 
 // Sent by the MD5 and SHA labels: wParam points to the clicked link's msg text.
 constexpr UINT WM_LINK_NOTIFY = WM_APP + 1;
@@ -33,7 +33,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 public:
-    // Colours each digest box against the clipboard's text.
+    // Colours each digest box against the clipboard's text, and gives it the verdict that
+    // its mark shows.
     virtual void UpdateHashColours();
 
 protected:
@@ -45,8 +46,8 @@ protected:
     CString m_strHeadline;
     Codeproject::CPPHtmlStatic m_ctlMD5Link;
     Codeproject::CPPHtmlStatic m_ctlSHALink;
-    MFC::CEditControlPlus m_ctlMD5Edit;
-    MFC::CEditControlPlus m_ctlSHAEdit;
+    CDigestBox m_ctlMD5Edit{L"MD5"};
+    CDigestBox m_ctlSHAEdit{L"SHA-1"};
 
 private:
     // Only whether the text can be a digest matters: a longer one is never read whole.

@@ -324,3 +324,36 @@ TEST_F(AboutBox, AClickOnALinkAsksTheShellToOpenItsAddress)
     // The About box is still there, unchanged.
     EXPECT_TRUE(::IsWindow(about));
 }
+
+TEST_F(AboutBox, TheKeyboardReachesBothLinksAndOpensThemAsAClickDoes)
+{
+    const std::wstring record = m_dir / L"opened.txt";
+    const std::wstring command =
+        Quote(TestBinaryFolder() + L"\\record_open.exe") + L" " + Quote(record) + L" \"%1\"";
+    WebHandler handler(command);
+    ASSERT_TRUE(handler.Active(command)) << "cannot set the handler of web addresses";
+    HWND about = Open(IDM_ABOUTBOX);
+    ASSERT_TRUE(about);
+    Activate(about);
+    ASSERT_TRUE(WaitUntil([about] { return FocusIn(about) == ::GetDlgItem(about, IDOK); })) << "the focus starts on OK";
+    struct Case {
+        int label;
+        WORD key;
+        const wchar_t* address;
+    };
+    for (const Case& c : {Case{IDC_DONATE_LINK, VK_SPACE, kDonatePageAddress},
+                          Case{IDC_TOOLS_LINK, VK_RETURN, kWebSiteAddress}}) {
+        SCOPED_TRACE(Narrow(c.address));
+        ::DeleteFileW(record.c_str());
+        PressKey(VK_TAB);
+        ASSERT_EQ(FocusIn(about), ::GetDlgItem(about, c.label));
+        PressKey(c.key);
+        ASSERT_TRUE(WaitUntil([&] { return ::GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000))
+            << "the shell started no web browser";
+        EXPECT_EQ(ReadWhole(record), Narrow(c.address) + "\n");
+        EXPECT_TRUE(::IsWindow(about)) << "the key ended the About box";
+    }
+    // From the last link Tab goes round to OK.
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusIn(about), ::GetDlgItem(about, IDOK));
+}

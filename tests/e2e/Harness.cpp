@@ -174,6 +174,25 @@ void PressKey(WORD virtualKey)
     Settle();
 }
 
+void PressShifted(WORD virtualKey)
+{
+    INPUT input[4] = {};
+    for (INPUT& i : input)
+        i.type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[3].ki.wVk = VK_SHIFT;
+    input[1].ki.wVk = input[2].ki.wVk = virtualKey;
+    input[2].ki.dwFlags = input[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(4, input, sizeof(INPUT));
+    Settle();
+}
+
+HWND FocusIn(HWND hwnd)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hwnd, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 void Activate(HWND hwnd)
 {
     ::SetForegroundWindow(hwnd);
@@ -287,4 +306,36 @@ COLORREF InkColour(HWND hwnd, const std::vector<COLORREF>& candidates)
     ::ReleaseDC(nullptr, screen);
     const auto top = std::max_element(votes.begin(), votes.end());
     return *top > 0 ? candidates[static_cast<size_t>(top - votes.begin())] : CLR_INVALID;
+}
+
+std::vector<bool> PixelsOfColour(HWND hwnd, const RECT& client, COLORREF colour)
+{
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    if (w <= 0 || h <= 0)
+        return {};
+    POINT origin{client.left, client.top};
+    ::ClientToScreen(hwnd, &origin);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    ::GdiFlush();
+    const auto* px = static_cast<const DWORD*>(bits);
+    std::vector<bool> mask(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < mask.size(); ++i) {
+        const int r = static_cast<int>((px[i] >> 16) & 255), g = static_cast<int>((px[i] >> 8) & 255),
+                  b = static_cast<int>(px[i] & 255);
+        const int distance =
+            std::abs(r - GetRValue(colour)) + std::abs(g - GetGValue(colour)) + std::abs(b - GetBValue(colour));
+        mask[i] = distance < 24;
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return mask;
 }

@@ -50,8 +50,12 @@ std::wstring ItemText(HWND dialog, int id);
 POINT Centre(HWND hwnd);
 void ClickAt(POINT screen);
 void PressKey(WORD virtualKey);
+// Presses the key with Shift held.
+void PressShifted(WORD virtualKey);
 // Brings the window to the front so that keyboard input reaches it.
 void Activate(HWND hwnd);
+// The window with the keyboard focus in the thread of the given window (of any process).
+HWND FocusIn(HWND hwnd);
 // Lets both processes handle what is queued.
 void Settle(DWORD ms = 300);
 // Saves the screen rectangle of the window (frame included) as a 24-bit BMP.
@@ -63,3 +67,7 @@ std::wstring TestBinaryFolder();
 // the one that best explains the pixels that differ from the background; CLR_INVALID when
 // nothing is drawn.
 COLORREF InkColour(HWND hwnd, const std::vector<COLORREF>& candidates);
+
+// Which pixels of a rectangle of the window's client area show the colour (within a small
+// tolerance), row by row, read from the screen.
+std::vector<bool> PixelsOfColour(HWND hwnd, const RECT& client, COLORREF colour);

@@ -1,0 +1,230 @@
+// The results dialog without colour, without a mouse and through a screen reader's eyes:
+// the verdict marks, the keyboard, and what the accessibility interface tells another
+// program.
+#include <gtest/gtest.h>
+
+#include <oleacc.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Harness.h"
+#include "TestAccessible.h"
+#include "TestClipboard.h"
+#include "TestFiles.h"
+#include "res/resource.h"
+
+namespace {
+
+const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
+const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+const COLORREF kGreen = RGB(4, 124, 5);
+const COLORREF kRed = RGB(186, 75, 20);
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
+{
+    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (::GetTickCount64() > end)
+            return false;
+        Settle(50);
+    }
+    return true;
+}
+
+std::string Rgb(COLORREF c)
+{
+    return "RGB(" + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
+           std::to_string(GetBValue(c)) + ")";
+}
+
+size_t Count(const std::vector<bool>& mask)
+{
+    size_t n = 0;
+    for (bool b : mask)
+        n += b;
+    return n;
+}
+
+class Accessibility : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClipboardEmpty();
+        m_morvane = std::make_unique<MorvaneProcess>(Quote(m_dir.Write(L"abc.txt", "abc")));
+        m_dialog = m_morvane->WaitForDialog(L"Quillfen Morvane");
+        ASSERT_TRUE(m_dialog);
+        m_neutral = ::GetSysColor(COLOR_WINDOWTEXT);
+    }
+    void TearDown() override
+    {
+        if (!m_dialog)
+            return;
+        if (HasFailure())
+            SaveScreenshot(m_dialog, TestBinaryFolder() + L"\\accessibility-failure.bmp");
+        ::PostMessageW(m_dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(m_morvane->WaitForExit());
+    }
+
+    HWND Item(int id) const { return ::GetDlgItem(m_dialog, id); }
+
+    // The room beside a digest box, between it and the dialog's right edge, where its mark
+    // stands; in the dialog's client coordinates.
+    RECT Beside(int id) const
+    {
+        RECT box{}, room{};
+        ::GetWindowRect(Item(id), &box);
+        ::MapWindowPoints(nullptr, m_dialog, reinterpret_cast<POINT*>(&box), 2);
+        ::GetClientRect(m_dialog, &room);
+        return RECT{box.right, box.top, room.right, box.bottom};
+    }
+    // The pixels beside the box drawn in the colour.
+    std::vector<bool> Mark(int id, COLORREF colour) const { return PixelsOfColour(m_dialog, Beside(id), colour); }
+
+    // Waits for a box to show the colour in its text and a mark of it (or no mark at all,
+    // for the neutral colour) in its margin.
+    ::testing::AssertionResult Shows(int id, COLORREF colour) const
+    {
+        COLORREF ink = 0;
+        size_t marked = 0, other = 0;
+        for (int i = 0; i < 40; ++i) {
+            Settle(50);
+            ink = InkColour(Item(id), {kGreen, kRed, m_neutral});
+            marked = Count(Mark(id, colour));
+            other = Count(Mark(id, colour == kGreen ? kRed : kGreen));
+            const bool markRight = colour == m_neutral ? marked == 0 : marked >= 12;
+            if (ink == colour && markRight && other == 0)
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "text " << Rgb(ink) << " (want " << Rgb(colour) << "), " << marked
+                                             << " mark pixels of that colour, " << other << " of the other verdict's";
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<MorvaneProcess> m_morvane;
+    HWND m_dialog = nullptr;
+    COLORREF m_neutral = 0;
+};
+
+} // namespace
+
+TEST_F(Accessibility, TabToMD5AndEnterCopiesItAndTheBoxShowsGreenWithItsMark)
+{
+    ClipboardPutUnicode(L"something else");
+    Activate(m_dialog);
+    ASSERT_TRUE(WaitUntil([this] { return FocusIn(m_dialog) == Item(IDOK); })) << "the focus starts on OK";
+    // OK, then the headline's two links, then "MD5".
+    std::vector<HWND> seen;
+    for (int i = 0; i < 3; ++i) {
+        PressKey(VK_TAB);
+        seen.push_back(FocusIn(m_dialog));
+    }
+    EXPECT_EQ(seen, (std::vector<HWND>{Item(IDC_HEADLINE), Item(IDC_HEADLINE), Item(IDC_MD5_LINK)}));
+    SaveScreenshot(m_dialog, TestBinaryFolder() + L"\\keyboard-focus-md5.bmp");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardAnsi() == "900150983CD24FB0D6963F7D28E17F72"; }))
+        << ClipboardAnsi();
+    EXPECT_TRUE(Shows(IDC_MD5_EDIT, kGreen));
+    EXPECT_TRUE(Shows(IDC_SHA_EDIT, m_neutral));
+    EXPECT_TRUE(::IsWindow(m_dialog)) << "Enter pressed OK";
+    SaveScreenshot(m_dialog, TestBinaryFolder() + L"\\verdict-match.bmp");
+
+    // Two more Tabs reach "SHA"; Space does what a click does.
+    Settle(500);
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_MD5_EDIT));
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_SHA_LINK));
+    PressKey(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardAnsi() == "A9993E364706816ABA3E25717850C26C9CD0D89D"; }))
+        << ClipboardAnsi();
+    EXPECT_TRUE(Shows(IDC_SHA_EDIT, kGreen));
+    EXPECT_TRUE(Shows(IDC_MD5_EDIT, m_neutral));
+
+    // Shift+Tab goes back the same way.
+    PressShifted(VK_TAB);
+    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_MD5_EDIT));
+    PressShifted(VK_TAB);
+    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_MD5_LINK));
+}
+
+TEST_F(Accessibility, MarksFollowTheClipboardAndDifferInShape)
+{
+    EXPECT_TRUE(Shows(IDC_MD5_EDIT, m_neutral));
+    EXPECT_TRUE(Shows(IDC_SHA_EDIT, m_neutral));
+
+    ClipboardPutUnicode(kMD5);
+    ASSERT_TRUE(Shows(IDC_MD5_EDIT, kGreen));
+    const std::vector<bool> tick = Mark(IDC_MD5_EDIT, kGreen);
+    ClipboardPutUnicode(L"0123456789ABCDEF0123456789ABCDEF");
+    ASSERT_TRUE(Shows(IDC_MD5_EDIT, kRed));
+    EXPECT_TRUE(Shows(IDC_SHA_EDIT, m_neutral));
+    const std::vector<bool> cross = Mark(IDC_MD5_EDIT, kRed);
+    SaveScreenshot(m_dialog, TestBinaryFolder() + L"\\verdict-mismatch.bmp");
+    // Someone who cannot tell the colours apart tells the marks apart.
+    size_t differ = 0;
+    for (size_t i = 0; i < tick.size() && i < cross.size(); ++i)
+        differ += tick[i] != cross[i];
+    EXPECT_GE(differ * 3, Count(tick) + Count(cross)) << "the check and the cross look alike";
+
+    ClipboardPutUnicode(kSHA);
+    EXPECT_TRUE(Shows(IDC_SHA_EDIT, kGreen));
+    EXPECT_TRUE(Shows(IDC_MD5_EDIT, m_neutral));
+    ClipboardPutUnicode(std::wstring(40, L'7'));
+    EXPECT_TRUE(Shows(IDC_SHA_EDIT, kRed));
+    ClipboardPutUnicode(std::wstring(kMD5) + L" ");
+    EXPECT_TRUE(Shows(IDC_MD5_EDIT, m_neutral));
+    EXPECT_TRUE(Shows(IDC_SHA_EDIT, m_neutral));
+    SaveScreenshot(m_dialog, TestBinaryFolder() + L"\\verdict-neutral.bmp");
+}
+
+TEST_F(Accessibility, AnotherProgramReadsTheLabelsAndTheVerdictsAndHearsOfAChange)
+{
+    ComApartment com;
+    const std::wstring folder = m_dir.Path().substr(m_dir.Path().find_last_of(L'\\') + 1);
+    struct Label {
+        int id;
+        std::wstring name;
+        std::vector<std::wstring> links;
+    };
+    const Label labels[] = {
+        {IDC_HEADLINE, L"Below are the hashes for 'abc.txt', in folder '" + folder + L"'.", {L"abc.txt", folder}},
+        {IDC_MD5_LINK, L"MD5", {L"MD5"}},
+        {IDC_SHA_LINK, L"SHA", {L"SHA"}},
+    };
+    for (const Label& label : labels) {
+        ClientObject object(Item(label.id));
+        ASSERT_EQ(object.Result(), S_OK) << "label " << label.id;
+        EXPECT_EQ(object.Name(), label.name);
+        ASSERT_EQ(object.ChildCount(), static_cast<long>(label.links.size()));
+        for (size_t i = 0; i < label.links.size(); ++i) {
+            EXPECT_EQ(object.Name(static_cast<long>(i) + 1), label.links[i]);
+            EXPECT_EQ(object.Role(static_cast<long>(i) + 1), ROLE_SYSTEM_LINK);
+        }
+    }
+
+    EventRecorder events(EVENT_OBJECT_NAMECHANGE, m_morvane->Id());
+    ASSERT_TRUE(events.Active());
+    ClientObject md5(Item(IDC_MD5_EDIT)), sha(Item(IDC_SHA_EDIT));
+    ASSERT_EQ(md5.Result(), S_OK);
+    EXPECT_EQ(md5.Name(), L"MD5");
+    EXPECT_EQ(md5.Value(), kMD5);
+    EXPECT_EQ(sha.Name(), L"SHA-1");
+    ClipboardPutUnicode(kMD5);
+    EXPECT_TRUE(WaitUntil([&] { return md5.Name() == L"MD5, matches the clipboard"; })) << md5.Name();
+    EXPECT_EQ(sha.Name(), L"SHA-1");
+    // A screen reader hears of the new verdict: the event about the box's name, once.
+    Settle(300);
+    const std::vector<EventRecorder::Event> seen = events.Take(Item(IDC_MD5_EDIT));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].object, OBJID_CLIENT);
+    EXPECT_EQ(seen[0].child, CHILDID_SELF);
+    EXPECT_TRUE(events.Take(Item(IDC_SHA_EDIT)).empty());
+    ClipboardPutUnicode(std::wstring(40, L'7'));
+    EXPECT_TRUE(WaitUntil([&] { return sha.Name() == L"SHA-1, does not match the clipboard"; })) << sha.Name();
+    EXPECT_EQ(md5.Name(), L"MD5");
+    Settle(300);
+    EXPECT_EQ(events.Take(Item(IDC_SHA_EDIT)).size(), 1u);
+    EXPECT_EQ(events.Take(Item(IDC_MD5_EDIT)).size(), 1u);
+}
