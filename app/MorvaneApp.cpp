@@ -18,12 +18,12 @@ namespace {
 template <class Convert>
 CString ConvertPath(const wchar_t* path, Convert convert)
 {
-    wchar_t small[MAX_PATH];
-    const DWORD needed = convert(path, small, MAX_PATH);
+    wchar_t buffer[MAX_PATH];
+    const DWORD needed = convert(path, buffer, MAX_PATH);
     if (needed == 0)
         return CString();
     if (needed < MAX_PATH)
-        return CString(small, static_cast<int>(needed));
+        return CString(buffer, static_cast<int>(needed));
     std::vector<wchar_t> large(needed);
     const DWORD got = convert(path, large.data(), needed);
     return got > 0 && got < needed ? CString(large.data(), static_cast<int>(got)) : CString();
