@@ -48,8 +48,10 @@ protected:
             if (seenMd5 == md5 && seenSha == sha)
                 return ::testing::AssertionSuccess();
         }
+        // What the clipboard holds tells a fault of the program from a change behind the test's back.
         return ::testing::AssertionFailure() << std::hex << "MD5 box 0x" << seenMd5 << " (want 0x" << md5
-                                             << "), SHA box 0x" << seenSha << " (want 0x" << sha << ")";
+                                             << "), SHA box 0x" << seenSha << " (want 0x" << sha
+                                             << "); the clipboard holds \"" << ClipboardAnsi() << "\"";
     }
 
     POINT LinkText(int id) const
