@@ -102,7 +102,7 @@ LRESULT CMorvaneDlg::OnLinkNotify(WPARAM wParam, LPARAM)
         digest = m_strMD5Edit;
     else if (link == L"SHA")
         digest = m_strSHAEdit;
-    SetClipboardText(digest);
+    SetClipboardText(digest, m_hWnd);
     UpdateHashColours();
     return 0;
 }
