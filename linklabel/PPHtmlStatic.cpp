@@ -163,7 +163,9 @@ LRESULT CPPHtmlStatic::OnLButtonDown(WPARAM, LPARAM lParam)
     if (!href.empty()) {
         ::ShellExecuteW(nullptr, L"open", href.c_str(), nullptr, nullptr, SW_SHOW);
     } else if (!msg.empty() && m_notifyWindow && m_notifyMessage) {
+        m_notifying = msg.c_str();
         ::SendMessageW(m_notifyWindow, m_notifyMessage, reinterpret_cast<WPARAM>(msg.c_str()), m_notifyLParam);
+        m_notifying = nullptr;
     }
     return 0;
 }
