@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "SystemColours.h"
 #include "TestClipboard.h"
 #include "framework/WinApp.h"
 #include "ui/HashState.h"
@@ -53,6 +55,14 @@ public:
         const LPARAM at = MAKELPARAM(r.right - 3, r.bottom / 2);
         ::SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, at);
         ::SendMessageW(label, WM_LBUTTONUP, 0, at);
+    }
+    // What the box's last paint used: its text colour and its background colour.
+    std::pair<COLORREF, COLORREF> Painted(int id)
+    {
+        HWND box = ::GetDlgItem(m_hWnd, id);
+        ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const MFC::CEditControlPlus& control = id == IDC_MD5_EDIT ? m_ctlMD5Edit : m_ctlSHAEdit;
+        return {control.m_crText, control.m_crBackground};
     }
     COLORREF MD5Colour() const { return m_ctlMD5Edit.m_crText; }
     COLORREF SHAColour() const { return m_ctlSHAEdit.m_crText; }
@@ -177,5 +187,20 @@ TEST(ResultsDialogInProcess, ALinkNotificationThatNoLabelSentIsIgnored)
             ::DispatchMessageW(&msg);
         EXPECT_EQ(ClipboardAnsi(), "left as it was");
         EXPECT_EQ(d.MD5Colour(), ::GetSysColor(COLOR_WINDOWTEXT));
+    });
+}
+
+TEST(ResultsDialogInProcess, AThemeChangeWhileOpenRecoloursTheBoxes)
+{
+    RunDialog(kMD5, kSHA, [](ProbeDialog& d) {
+        d.Click(IDC_MD5_LINK);
+        const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+        // A dark high-contrast theme: light text on dark boxes at once, the match colour kept.
+        SystemColours dark(black, white);
+        EXPECT_EQ(d.Painted(IDC_MD5_EDIT), std::make_pair(kGreen, black));
+        EXPECT_EQ(d.Painted(IDC_SHA_EDIT), std::make_pair(white, black));
+        d.UpdateHashColours(); // the next tick keeps them
+        EXPECT_EQ(d.Painted(IDC_MD5_EDIT), std::make_pair(kGreen, black));
+        EXPECT_EQ(d.Painted(IDC_SHA_EDIT), std::make_pair(white, black));
     });
 }
