@@ -13,12 +13,14 @@ std::wstring Quote(const std::wstring& argument);
 
 class MorvaneProcess {
 public:
-    // Starts Morvane.exe with the command-line tail (already quoted as needed).
-    explicit MorvaneProcess(const std::wstring& arguments);
+    // Starts Morvane.exe (of this build, or the one given) with the command-line tail
+    // (already quoted as needed).
+    explicit MorvaneProcess(const std::wstring& arguments, const std::wstring& exe = MorvaneExe());
     ~MorvaneProcess();
     MorvaneProcess(const MorvaneProcess&) = delete;
     MorvaneProcess& operator=(const MorvaneProcess&) = delete;
 
+    bool Started() const { return m_pi.hProcess != nullptr; }
     DWORD Id() const { return m_pi.dwProcessId; }
     // A visible top-level dialog of the process with this caption, waited for; null on timeout.
     HWND WaitForDialog(const std::wstring& caption, DWORD timeoutMs = 30000) const;
