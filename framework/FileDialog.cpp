@@ -17,16 +17,14 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const wchar_t* defaultExtension, c
     }
     if (defaultExtension)
         m_defaultExtension = defaultExtension;
-    if (fileName) {
-        std::wcsncpy(m_fileName, fileName, MAX_PATH - 1);
-        m_fileName[MAX_PATH - 1] = L'\0';
-    }
+    if (fileName)
+        std::wcsncpy(m_fileName.data(), fileName, m_fileName.size() - 1);
     m_ofn.lStructSize = sizeof(m_ofn);
     m_ofn.hwndOwner = parent ? parent->m_hWnd : nullptr;
     m_ofn.lpstrFilter = m_filter.empty() ? nullptr : m_filter.c_str();
     m_ofn.nFilterIndex = 1;
-    m_ofn.lpstrFile = m_fileName;
-    m_ofn.nMaxFile = MAX_PATH;
+    m_ofn.lpstrFile = m_fileName.data();
+    m_ofn.nMaxFile = static_cast<DWORD>(m_fileName.size());
     m_ofn.lpstrDefExt = m_defaultExtension.empty() ? nullptr : m_defaultExtension.c_str();
     m_ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING;
 }

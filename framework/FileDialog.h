@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/String.h"
 
@@ -21,7 +22,7 @@ public:
 
     // IDOK or IDCANCEL; a failure of the dialog (such as a path too long) reads as IDCANCEL.
     INT_PTR DoModal();
-    CString GetPathName() const { return CString(m_fileName); }
+    CString GetPathName() const { return CString(m_fileName.data()); }
 
     OPENFILENAMEW m_ofn{};
 
@@ -29,5 +30,6 @@ private:
     BOOL m_bOpenFileDialog;
     std::wstring m_filter;
     std::wstring m_defaultExtension;
-    wchar_t m_fileName[MAX_PATH] = {};
+    // Room for the longest path the system takes (32767 characters and the terminator).
+    std::vector<wchar_t> m_fileName = std::vector<wchar_t>(32768, L'\0');
 };
