@@ -94,12 +94,8 @@ TEST_F(MatchColour, ClipboardTextsFromAnotherProgram)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.image)
-            ClipboardPutImage();
-        else if (c.text.empty())
-            ClipboardEmpty();
-        else
-            ClipboardPutUnicode(c.text);
+        const bool put = c.image ? ClipboardPutImage() : c.text.empty() ? ClipboardEmpty() : ClipboardPutUnicode(c.text);
+        EXPECT_TRUE(put) << "the clipboard could not be set";
         EXPECT_TRUE(Shows(c.md5, c.sha));
     }
 }
