@@ -30,7 +30,10 @@ CWnd* CWnd::FromHandlePermanent(HWND hwnd)
 
 BOOL CWnd::SubclassWindow(HWND hwnd)
 {
-    if (!hwnd || m_hWnd || FromHandlePermanent(hwnd))
+    // Only a window of this thread, and only once: the property of another thread's window
+    // is left alone.
+    if (!hwnd || m_hWnd || ::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId() ||
+        FromHandlePermanent(hwnd))
         return FALSE;
     if (!::SetPropW(hwnd, kObjectProperty, this))
         return FALSE;

@@ -69,6 +69,10 @@ TEST(CWnd, FromHandleAnswersOnlyForWindowsOfThisThread)
     ::WaitForSingleObject(other.ready, 10000);
     ASSERT_TRUE(other.window);
     EXPECT_EQ(CWnd::FromHandle(other.window), nullptr);
+    // Nor can it be bound here: its own binding stays.
+    CWnd intruder;
+    EXPECT_FALSE(intruder.SubclassWindow(other.window));
+    EXPECT_EQ(::SendMessageW(other.window, WM_NULL, 0, 0), 0); // still answering
     ::SetEvent(other.done);
     ::WaitForSingleObject(thread, 10000);
     ::CloseHandle(thread);
