@@ -7,6 +7,7 @@
 #include "crypto/Crypto.h"
 #include "crypto/TextFormat.h"
 #include "framework/FileDialog.h"
+#include "framework/FileOpen.h"
 #include "ui/MorvaneDlg.h"
 
 CMorvaneApp theApp;
@@ -18,12 +19,12 @@ namespace {
 template <class Convert>
 CString ConvertPath(const wchar_t* path, Convert convert)
 {
-    wchar_t small[MAX_PATH];
-    const DWORD needed = convert(path, small, MAX_PATH);
+    wchar_t buffer[MAX_PATH];
+    const DWORD needed = convert(path, buffer, MAX_PATH);
     if (needed == 0)
         return CString();
     if (needed < MAX_PATH)
-        return CString(small, static_cast<int>(needed));
+        return CString(buffer, static_cast<int>(needed));
     std::vector<wchar_t> large(needed);
     const DWORD got = convert(path, large.data(), needed);
     return got > 0 && got < needed ? CString(large.data(), static_cast<int>(got)) : CString();
@@ -32,9 +33,14 @@ CString ConvertPath(const wchar_t* path, Convert convert)
 // The long form of a path; when that cannot be had, the path made absolute, or as given.
 CString LongPathOf(const wchar_t* path)
 {
-    CString result = ConvertPath(path, [](const wchar_t* p, wchar_t* buffer, DWORD size) {
+    // A path of MAX_PATH characters or more is converted in its \\?\ form, which every
+    // Windows takes at any length, and shown without the prefix.
+    const std::wstring extended = AfxExtendedLengthPath(path);
+    CString result = ConvertPath(extended.c_str(), [](const wchar_t* p, wchar_t* buffer, DWORD size) {
         return ::GetLongPathNameW(p, buffer, size);
     });
+    if (!result.IsEmpty() && extended != path)
+        result = AfxWithoutExtendedLengthPrefix(result.str()).c_str();
     if (result.IsEmpty()) {
         // Not there (yet): name the file the user asked for, as a full path.
         result = ConvertPath(path, [](const wchar_t* p, wchar_t* buffer, DWORD size) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/FileOpen.h"
 #include "framework/Handle.h"
 
 namespace MFC {
@@ -50,9 +51,8 @@ bool CCrypto::HashFile(const CString& path, CByteArray& digest, ALG_ID algorithm
         return false;
     }
 
-    // Others may go on reading and writing the file while it is digested.
-    CHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // Others may go on reading, writing, renaming and deleting the file while it is digested.
+    CHandle file(AfxOpenFileForReading(path.str(), FILE_FLAG_SEQUENTIAL_SCAN));
     if (!file)
         return false;
 

@@ -9,7 +9,7 @@ constexpr size_t kLongestPath = 32768;
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const wchar_t* defaultExtension, const wchar_t* fileName,
                          DWORD flags, const wchar_t* filter, CWnd* parent)
-    : m_bOpenFileDialog(openFileDialog), m_fileName(openFileDialog ? MAX_PATH : kLongestPath, L'\0')
+    : m_bOpenFileDialog(openFileDialog), m_fileName(kLongestPath, L'\0')
 {
     if (filter) {
         m_filter = filter;

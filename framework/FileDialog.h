@@ -30,7 +30,7 @@ private:
     BOOL m_bOpenFileDialog;
     std::wstring m_filter;
     std::wstring m_defaultExtension;
-    // The chosen path, NUL-terminated. An Open dialog takes paths of up to MAX_PATH; a Save
-    // dialog has room for the longest path the system accepts.
+    // The chosen path, NUL-terminated, with room for the longest path the system takes
+    // (32767 characters and the terminator).
     std::vector<wchar_t> m_fileName;
 };

@@ -1,10 +1,48 @@
 #include "framework/WinApp.h"
 
+#include <objbase.h>
+
 #include <cstdlib>
+
+#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
+#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
+#endif
 
 namespace {
 CWinApp* g_app = nullptr;
+
+// Libraries load from the system folder only: never a DLL planted beside the program (it is
+// often run from a download folder) or in the current folder, whether this program or the
+// shell and dialog code it calls asks for it by name.
+void RestrictDllSearchPath()
+{
+    // From Windows 8 on, and on Windows 7 with its update KB2533623: looked up at run time.
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
+    const auto setDefaultDllDirectories =
+        reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void (*)()>(found));
+    if (setDefaultDllDirectories)
+        setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Everywhere: the current folder leaves the search order.
+    ::SetDllDirectoryW(L"");
 }
+
+// COM for the calling thread as a single-threaded apartment, while the object lives.
+class ComApartment {
+public:
+    ComApartment() : m_result(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~ComApartment()
+    {
+        if (SUCCEEDED(m_result))
+            ::CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    HRESULT m_result;
+};
+} // namespace
 
 CWinApp* AfxGetApp()
 {
@@ -61,6 +99,9 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info)
 
 int AfxWinMain(HINSTANCE instance)
 {
+    RestrictDllSearchPath();
+    // The user-interface thread is a single-threaded COM apartment before any shell call.
+    ComApartment com;
     CWinApp* app = AfxGetApp();
     if (!app)
         return -1;

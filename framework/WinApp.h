@@ -49,5 +49,7 @@ CWinApp* AfxGetApp();
 HINSTANCE AfxGetResourceHandle();
 // Nothing to prepare: the program hosts no ActiveX controls.
 inline void AfxEnableControlContainer() {}
-// Runs the application object; called from the executable's entry point.
+// Runs the application object; called from the executable's entry point. Before anything
+// else it restricts the DLL search path to the system folder and makes the thread a
+// single-threaded COM apartment.
 int AfxWinMain(HINSTANCE instance);

@@ -20,12 +20,20 @@ CWnd::~CWnd()
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd)
 {
-    return hwnd ? static_cast<CWnd*>(::GetPropW(hwnd, kObjectProperty)) : nullptr;
+    // Only for windows of this thread. The property can be read on any window, also on one
+    // of another program (another copy of this one, say), where its value is no address in
+    // this process, or of another thread, whose object may go at any moment.
+    if (!hwnd || ::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId())
+        return nullptr;
+    return static_cast<CWnd*>(::GetPropW(hwnd, kObjectProperty));
 }
 
 BOOL CWnd::SubclassWindow(HWND hwnd)
 {
-    if (!hwnd || m_hWnd || FromHandlePermanent(hwnd))
+    // Only a window of this thread, and only once: the property of another thread's window
+    // is left alone.
+    if (!hwnd || m_hWnd || ::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId() ||
+        FromHandlePermanent(hwnd))
         return FALSE;
     if (!::SetPropW(hwnd, kObjectProperty, this))
         return FALSE;

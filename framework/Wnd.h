@@ -22,7 +22,8 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    // The object bound to a window of this program, or null.
+    // The object bound to a window of this thread, or null (also for any window of another
+    // thread or program).
     static CWnd* FromHandlePermanent(HWND hwnd);
     // The bound object if there is one; for the program's own handlers that accept any window.
     static CWnd* FromHandle(HWND hwnd) { return FromHandlePermanent(hwnd); }

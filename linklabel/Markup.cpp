@@ -119,4 +119,14 @@ std::vector<MarkupRun> ParseMarkup(const std::wstring& markup)
     return runs;
 }
 
+std::wstring ShellTarget(const std::wstring& href)
+{
+    if (!StartsWithNoCase(href, 0, L"file:\\"))
+        return href;
+    std::wstring path = href.substr(6);
+    if (path.size() == 2 && path[1] == L':' && std::iswalpha(path[0]))
+        path += L'\\';
+    return path;
+}
+
 } // namespace Codeproject

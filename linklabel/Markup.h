@@ -18,4 +18,12 @@ struct MarkupRun {
 // values stand in double (or single) quotation marks and are taken unchanged.
 std::vector<MarkupRun> ParseMarkup(const std::wstring& markup);
 
+// What the label hands the shell to open for an href. A target of the form file:\PATH is
+// the plain PATH, since the shell reads a file: target as a URL, where '%' and two hex
+// digits stand for another character and '#' may begin a fragment: a file named "b %41"
+// would open "b A". A drive alone (X:) becomes its root (X:\), which the plain form would
+// read as the drive's current folder; an empty PATH is empty: nothing to open. Every other
+// target, file:// URLs included, is handed on as it stands.
+std::wstring ShellTarget(const std::wstring& href);
+
 } // namespace Codeproject

@@ -194,9 +194,13 @@ void CPPHtmlStatic::ActivateLink(int run)
     const std::wstring href = m_runs[static_cast<size_t>(run)].href;
     const std::wstring msg = m_runs[static_cast<size_t>(run)].msg;
     if (!href.empty()) {
-        ::ShellExecuteW(nullptr, L"open", href.c_str(), nullptr, nullptr, SW_SHOW);
+        const std::wstring target = ShellTarget(href);
+        if (!target.empty())
+            ::ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
     } else if (!msg.empty() && m_notifyWindow && m_notifyMessage) {
+        m_notifying = msg.c_str();
         ::SendMessageW(m_notifyWindow, m_notifyMessage, reinterpret_cast<WPARAM>(msg.c_str()), m_notifyLParam);
+        m_notifying = nullptr;
     }
 }
 

@@ -28,6 +28,11 @@ public:
         m_notifyLParam = lParam;
     }
 
+    // The msg value that a click is being reported with, while the notification is being
+    // sent (the very pointer sent as wParam); null at any other time. A receiver that can
+    // be reached by other programs tells its labels' own notifications by it.
+    const wchar_t* NotifyingText() const { return m_notifying; }
+
     // One laid-out piece of text.
     struct Fragment {
         size_t run;
@@ -99,6 +104,7 @@ private:
     UINT m_notifyMessage = 0;
     LPARAM m_notifyLParam = 0;
     CAccessibleServer m_accessible{*this};
+    const wchar_t* m_notifying = nullptr;
 };
 
 // Lays out runs word by word in lines of the given width; a word wider than a line is

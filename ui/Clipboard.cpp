@@ -10,7 +10,7 @@ namespace {
 // The clipboard, open for the lifetime of this object.
 class ClipboardLock {
 public:
-    ClipboardLock() : m_open(::OpenClipboard(nullptr) != FALSE) {}
+    explicit ClipboardLock(HWND owner = nullptr) : m_open(::OpenClipboard(owner) != FALSE) {}
     ~ClipboardLock()
     {
         if (m_open)
@@ -66,22 +66,26 @@ std::string ToAnsi(const CString& text)
     return ansi;
 }
 
-// The text of the clipboard, which the caller has open.
-CString ReadOpenClipboard(size_t maxBytes)
+// The text of the clipboard, which the caller has open, into *text. False when the clipboard
+// offers text that could not be had (its owner failed to render it, or the block cannot be
+// locked): that read has not seen the clipboard's content.
+bool ReadOpenClipboard(size_t maxBytes, CString* text)
 {
+    *text = CString();
     HANDLE block = ::GetClipboardData(CF_TEXT);
     GlobalLockGuard lock(block);
-    const char* text = static_cast<const char*>(lock.Data());
-    if (!text)
-        return CString();
+    const char* data = static_cast<const char*>(lock.Data());
+    if (!data)
+        return !::IsClipboardFormatAvailable(CF_TEXT);
     // The text ends at its first NUL, and never beyond the block.
     size_t limit = ::GlobalSize(block);
     if (limit > maxBytes)
         limit = maxBytes;
-    const void* nul = std::memchr(text, '\0', limit);
-    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : limit;
+    const void* nul = std::memchr(data, '\0', limit);
+    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : limit;
     // Sizes beyond what the conversion takes cannot be a digest either.
-    return FromAnsi(text, length > 0x7FFFFFFF ? 0x7FFFFFFF : length);
+    *text = FromAnsi(data, length > 0x7FFFFFFF ? 0x7FFFFFFF : length);
+    return true;
 }
 
 } // namespace
@@ -89,26 +93,32 @@ CString ReadOpenClipboard(size_t maxBytes)
 CString GetClipboardText(size_t maxBytes)
 {
     ClipboardLock clipboard;
-    return clipboard ? ReadOpenClipboard(maxBytes) : CString();
+    CString text;
+    if (clipboard)
+        ReadOpenClipboard(maxBytes, &text);
+    return text;
 }
 
 CString CClipboardTextReader::Read()
 {
+    // Every change of the content moves the sequence number on; 0 means it cannot be had.
+    if (m_valid && m_sequence != 0 && ::GetClipboardSequenceNumber() == m_sequence)
+        return m_text;
     ClipboardLock clipboard;
     if (!clipboard)
-        return CString();
+        return CString(); // busy: empty for now, and the next read tries again
+    // Taken while the clipboard is open, where no change can come between it and the read.
     const DWORD sequence = ::GetClipboardSequenceNumber();
-    if (!m_valid || sequence != m_sequence || sequence == 0) {
-        m_text = ReadOpenClipboard(m_maxBytes);
-        m_sequence = sequence;
-        m_valid = true;
-    }
-    return m_text;
+    CString text;
+    m_valid = ReadOpenClipboard(m_maxBytes, &text);
+    m_sequence = sequence;
+    m_text = text;
+    return text;
 }
 
-void SetClipboardText(CString text)
+void SetClipboardText(CString text, HWND owner)
 {
-    ClipboardLock clipboard;
+    ClipboardLock clipboard(owner);
     if (!clipboard)
         return;
     ::EmptyClipboard();

@@ -16,11 +16,12 @@ constexpr size_t kLongestDigestTextBytes = 40 * 4;
 // and any longer text then comes back cut to that many bytes, still too long to be one.
 CString GetClipboardText(size_t maxBytes = static_cast<size_t>(-1));
 
-// Reads the clipboard's text like GetClipboardText, but copies the text out of the clipboard
-// only when its content has changed since the last read (the system's clipboard sequence
-// number tells): another program's text of any size is then copied once, not at every poll.
-// It still opens the clipboard at every read, so a clipboard that another program holds
-// open reads as empty, as with GetClipboardText.
+// Reads the clipboard's text like GetClipboardText, but opens the clipboard only when its
+// content may have changed since the last successful read (the system's clipboard sequence
+// number tells). A steady clipboard is thus never opened: the poll never refuses another
+// program's copy or paste, and a tool that holds the clipboard open changes nothing. When the
+// clipboard has changed and cannot be opened, the read gives an empty text, as
+// GetClipboardText does, and the next read tries again.
 class CClipboardTextReader {
 public:
     explicit CClipboardTextReader(size_t maxBytes) : m_maxBytes(maxBytes) {}
@@ -28,14 +29,15 @@ public:
 
 private:
     size_t m_maxBytes;
-    bool m_valid = false;
+    bool m_valid = false; // m_text is the clipboard's text at sequence number m_sequence
     DWORD m_sequence = 0;
     CString m_text;
 };
 
-// Replaces the clipboard's content with the text as CF_TEXT. Does nothing when the
-// clipboard cannot be opened.
-void SetClipboardText(CString text);
+// Replaces the clipboard's content with the text as CF_TEXT, with the owner window as the
+// clipboard's owner (a clipboard emptied without an owner may refuse the data). Does nothing
+// when the clipboard cannot be opened.
+void SetClipboardText(CString text, HWND owner = nullptr);
 
 // Text colours of the two digest boxes for a clipboard text: a text of a digest's length
 // is that digest's match colour when equal, its mismatch colour when not.

@@ -7,7 +7,9 @@
 #include "ui/HashState.h"
 #include "ui/PathFunctions.h"
 
+#include <initializer_list>
 #include <tuple>
+#include <utility>
 
 const CHashState* AfxGetHashState()
 {
@@ -110,15 +112,32 @@ HCURSOR CMorvaneDlg::OnQueryDragIcon()
     return static_cast<HCURSOR>(m_hIcon);
 }
 
+namespace {
+// True when wParam is what one of the labels is reporting a click with right now. The dialog
+// is a top-level window that any program can send or post this message to, with any wParam:
+// only a label of this thread, inside its own synchronous send, passes a text of this process.
+bool IsLabelClick(WPARAM wParam, std::initializer_list<const Codeproject::CPPHtmlStatic*> labels)
+{
+    if (wParam == 0 || ::InSendMessage()) // InSendMessage: sent by another thread or process
+        return false;
+    for (const Codeproject::CPPHtmlStatic* label : labels)
+        if (reinterpret_cast<const wchar_t*>(wParam) == label->NotifyingText())
+            return true;
+    return false;
+}
+} // namespace
+
 LRESULT CMorvaneDlg::OnLinkNotify(WPARAM wParam, LPARAM)
 {
+    if (!IsLabelClick(wParam, {&m_ctlMD5Link, &m_ctlSHALink}))
+        return 0; // not from a label of this dialog: ignored
     const CString link(reinterpret_cast<const wchar_t*>(wParam));
     CString digest;
     if (link == L"MD5")
         digest = m_strMD5Edit;
     else if (link == L"SHA")
         digest = m_strSHAEdit;
-    SetClipboardText(digest);
+    SetClipboardText(digest, m_hWnd);
     UpdateHashColours();
     return 0;
 }

@@ -24,7 +24,8 @@ protected:
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnPaint();
     HCURSOR OnQueryDragIcon();
-    // Copies the clicked label's digest to the clipboard.
+    // Copies the clicked label's digest to the clipboard; ignores the message unless one of
+    // the dialog's own labels sent it.
     LRESULT OnLinkNotify(WPARAM wParam, LPARAM lParam);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     void OnTimer(UINT_PTR id);

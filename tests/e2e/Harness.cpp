@@ -39,12 +39,12 @@ std::wstring Quote(const std::wstring& argument)
     return L"\"" + argument + L"\"";
 }
 
-MorvaneProcess::MorvaneProcess(const std::wstring& arguments)
+MorvaneProcess::MorvaneProcess(const std::wstring& arguments, const std::wstring& exe)
 {
-    std::wstring commandLine = Quote(MorvaneExe()) + (arguments.empty() ? L"" : L" " + arguments);
+    std::wstring commandLine = Quote(exe) + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW si{};
     si.cb = sizeof(si);
-    if (!::CreateProcessW(MorvaneExe().c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+    if (!::CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                           &m_pi))
         m_pi = PROCESS_INFORMATION{};
 }

@@ -22,14 +22,16 @@ struct FullCommandLine {
 
 class MorvaneProcess {
 public:
-    // Starts Morvane.exe with the command-line tail (already quoted as needed).
-    explicit MorvaneProcess(const std::wstring& arguments);
+    // Starts Morvane.exe (of this build, or the one given) with the command-line tail
+    // (already quoted as needed).
+    explicit MorvaneProcess(const std::wstring& arguments, const std::wstring& exe = MorvaneExe());
     // Starts whatever program the command line names, as the shell does.
     explicit MorvaneProcess(const FullCommandLine& commandLine);
     ~MorvaneProcess();
     MorvaneProcess(const MorvaneProcess&) = delete;
     MorvaneProcess& operator=(const MorvaneProcess&) = delete;
 
+    bool Started() const { return m_pi.hProcess != nullptr; }
     DWORD Id() const { return m_pi.dwProcessId; }
     // Full path of the executable the process runs; empty when it did not start.
     std::wstring ImagePath() const;

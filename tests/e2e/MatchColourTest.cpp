@@ -1,6 +1,7 @@
 // Copy a digest, look at the colour: the colours as the screen shows them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include "Harness.h"
@@ -48,8 +49,10 @@ protected:
             if (seenMd5 == md5 && seenSha == sha)
                 return ::testing::AssertionSuccess();
         }
+        // What the clipboard holds tells a fault of the program from a change behind the test's back.
         return ::testing::AssertionFailure() << std::hex << "MD5 box 0x" << seenMd5 << " (want 0x" << md5
-                                             << "), SHA box 0x" << seenSha << " (want 0x" << sha << ")";
+                                             << "), SHA box 0x" << seenSha << " (want 0x" << sha
+                                             << "); the clipboard holds \"" << ClipboardAnsi() << "\"";
     }
 
     POINT LinkText(int id) const
@@ -91,12 +94,8 @@ TEST_F(MatchColour, ClipboardTextsFromAnotherProgram)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.image)
-            ClipboardPutImage();
-        else if (c.text.empty())
-            ClipboardEmpty();
-        else
-            ClipboardPutUnicode(c.text);
+        const bool put = c.image ? ClipboardPutImage() : c.text.empty() ? ClipboardEmpty() : ClipboardPutUnicode(c.text);
+        EXPECT_TRUE(put) << "the clipboard could not be set";
         EXPECT_TRUE(Shows(c.md5, c.sha));
     }
 }
@@ -107,6 +106,7 @@ TEST_F(MatchColour, ClickingALabelCopiesItsDigest)
     Settle(500);
     ClickAt(LinkText(IDC_MD5_LINK));
     EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(::GetClipboardOwner(), m_dialog) << "the dialog owns what it placed";
     EXPECT_TRUE(Shows(kGreen, m_neutral));
     // Wine's clipboard bridge to X opens the clipboard for a moment after every change, and
     // a copy while anyone holds it open copies nothing: let that pass first.
@@ -116,21 +116,52 @@ TEST_F(MatchColour, ClickingALabelCopiesItsDigest)
     EXPECT_TRUE(Shows(m_neutral, kGreen));
 }
 
-TEST_F(MatchColour, AClipboardHeldOpenElsewhereCountsAsEmpty)
+TEST_F(MatchColour, AClipboardHeldOpenElsewhereKeepsItsColoursUntilItChanges)
 {
     ClipboardPutUnicode(kSHA);
     ASSERT_TRUE(Shows(m_neutral, kGreen));
-    // Another program (this one) keeps the clipboard open for a while.
+    // Another program (this one) keeps the clipboard open for a while: as long as the content
+    // stays, so do the colours.
     HWND owner = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_TRUE(::OpenClipboard(owner));
-    EXPECT_TRUE(Shows(m_neutral, m_neutral));
+    Settle(500);
+    EXPECT_TRUE(Shows(m_neutral, kGreen)) << "held open, unchanged";
+    // It changes the content and still holds the clipboard: the new content cannot be read
+    // yet, so the clipboard counts as empty.
+    ::EmptyClipboard();
+    const std::string md5(kMD5, kMD5 + 32);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, md5.size() + 1);
+    std::memcpy(::GlobalLock(block), md5.c_str(), md5.size() + 1);
+    ::GlobalUnlock(block);
+    ::SetClipboardData(CF_TEXT, block);
+    EXPECT_TRUE(Shows(m_neutral, m_neutral)) << "held open, changed";
     // A click meanwhile copies nothing.
-    ClickAt(LinkText(IDC_MD5_LINK));
+    ClickAt(LinkText(IDC_SHA_LINK));
     Settle(300);
     ::CloseClipboard();
     ::DestroyWindow(owner);
-    EXPECT_EQ(ClipboardAnsi(), "A9993E364706816ABA3E25717850C26C9CD0D89D");
-    EXPECT_TRUE(Shows(m_neutral, kGreen));
+    EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_TRUE(Shows(kGreen, m_neutral)) << "released";
+}
+
+TEST_F(MatchColour, ASteadyClipboardIsLeftFreeForOtherPrograms)
+{
+    ClipboardPutUnicode(kMD5);
+    ASSERT_TRUE(Shows(kGreen, m_neutral));
+    // A program that copies and pastes as fast as it can is never refused the clipboard
+    // while its content stays the same.
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    // Many polls of the dialog long: at least 10000 attempts and 3 seconds.
+    int attempts = 0, refused = 0;
+    for (const ULONGLONG end = ::GetTickCount64() + 3000; attempts < 10000 || ::GetTickCount64() < end; ++attempts) {
+        if (::OpenClipboard(window))
+            ::CloseClipboard();
+        else
+            ++refused;
+    }
+    ::DestroyWindow(window);
+    EXPECT_EQ(refused, 0) << "of " << attempts << " attempts";
+    EXPECT_TRUE(Shows(kGreen, m_neutral));
 }
 
 TEST_F(MatchColour, ColoursFollowTheClipboardWhileTheDialogIsInactive)

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Harness.h"
+#include "TestClipboard.h"
 #include "TestFiles.h"
 #include "res/resource.h"
 
@@ -248,4 +249,35 @@ TEST(ResultsDialog, AWholeRunWritesNothingToTheRegistry)
         EXPECT_TRUE(before.count(entry)) << "new: " << std::string(entry.begin(), entry.end());
     for (const std::wstring& entry : before)
         EXPECT_TRUE(after.count(entry)) << "gone: " << std::string(entry.begin(), entry.end());
+}
+
+TEST(ResultsDialog, LinkNotificationsFromAnotherProgramAreIgnored)
+{
+    TempDir dir;
+    MorvaneProcess morvane(Quote(dir.Write(L"abc.txt", "abc")));
+    HWND dialog = morvane.WaitForDialog(kCaption);
+    ASSERT_TRUE(dialog);
+    ClipboardPutUnicode(L"left as it was");
+    // The labels' message with wParam as no pointer, as a pointer of this process and as
+    // nothing, posted and sent.
+    const UINT linkNotify = WM_APP + 1;
+    static const wchar_t md5[] = L"MD5";
+    for (WPARAM wParam : {WPARAM(0x10), reinterpret_cast<WPARAM>(md5), WPARAM(0)}) {
+        ::PostMessageW(dialog, linkNotify, wParam, 0);
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutW(dialog, linkNotify, wParam, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    }
+    Settle(1000);
+    EXPECT_FALSE(morvane.WaitForExit(0)) << "the program ended";
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result)) << "no answer";
+    EXPECT_EQ(ClipboardAnsi(), "left as it was");
+    EXPECT_EQ(ItemText(dialog, IDC_MD5_EDIT), kAbcMD5);
+    // A real click still copies.
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, IDC_MD5_LINK), &r);
+    ClickAt(POINT{r.right - 6, (r.top + r.bottom) / 2});
+    EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(morvane.WaitForExit());
 }

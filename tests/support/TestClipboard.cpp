@@ -3,48 +3,48 @@
 #include <cstring>
 
 namespace {
-void PutBlock(UINT format, HANDLE data)
+bool PutBlock(UINT format, HANDLE data)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // Up to five seconds: Wine's bridge to the X clipboard may hold it for a moment.
+    for (int attempt = 0; attempt < 500; ++attempt) {
         if (::OpenClipboard(nullptr)) {
-            ::EmptyClipboard();
-            if (data)
-                ::SetClipboardData(format, data);
+            const bool put = ::EmptyClipboard() && (!data || ::SetClipboardData(format, data));
             ::CloseClipboard();
-            return;
+            return put;
         }
         ::Sleep(10);
     }
+    return false;
 }
 } // namespace
 
-void ClipboardPutUnicode(const std::wstring& text)
+bool ClipboardPutUnicode(const std::wstring& text)
 {
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
     std::memcpy(::GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     ::GlobalUnlock(block);
-    PutBlock(CF_UNICODETEXT, block);
+    return PutBlock(CF_UNICODETEXT, block);
 }
 
-void ClipboardPutAnsi(const std::string& bytes)
+bool ClipboardPutAnsi(const std::string& bytes)
 {
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
     std::memcpy(::GlobalLock(block), bytes.c_str(), bytes.size() + 1);
     ::GlobalUnlock(block);
-    PutBlock(CF_TEXT, block);
+    return PutBlock(CF_TEXT, block);
 }
 
-void ClipboardPutImage()
+bool ClipboardPutImage()
 {
     HDC screen = ::GetDC(nullptr);
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 16);
     ::ReleaseDC(nullptr, screen);
-    PutBlock(CF_BITMAP, bitmap);
+    return PutBlock(CF_BITMAP, bitmap);
 }
 
-void ClipboardEmpty()
+bool ClipboardEmpty()
 {
-    PutBlock(0, nullptr);
+    return PutBlock(0, nullptr);
 }
 
 std::string ClipboardAnsi()

@@ -46,13 +46,35 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
-    RemoveTree(m_path);
+    RemoveTree(Extended(m_path)); // deep folders too
+}
+
+std::wstring Extended(const std::wstring& fullPath)
+{
+    return L"\\\\?\\" + fullPath;
+}
+
+std::wstring DeepFilePath(const std::wstring& folder, const std::wstring& name, size_t minLength)
+{
+    std::wstring path = folder;
+    for (int level = 0; path.size() + 1 + name.size() < minLength; ++level) {
+        path += L"\\" + std::to_wstring(level) + L" " + std::wstring(48 - std::to_wstring(level).size(), L'd');
+        if (!::CreateDirectoryW(Extended(path).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            throw std::runtime_error("cannot make deep folder");
+    }
+    return path + L"\\" + name;
 }
 
 std::wstring TempDir::Write(const std::wstring& name, const std::string& bytes) const
 {
     const std::wstring full = *this / name;
-    HANDLE file = ::CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    WriteFileAt(full, bytes);
+    return full;
+}
+
+void WriteFileAt(const std::wstring& fullPath, const std::string& bytes)
+{
+    HANDLE file = ::CreateFileW(Extended(fullPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot create test file");
@@ -62,7 +84,6 @@ std::wstring TempDir::Write(const std::wstring& name, const std::string& bytes) 
     ::CloseHandle(file);
     if (!ok || written != bytes.size())
         throw std::runtime_error("cannot write test file");
-    return full;
 }
 
 std::string ReadBytes(const std::wstring& path)

@@ -23,6 +23,15 @@ private:
 
 // The file's whole content, or "(cannot open)".
 std::string ReadBytes(const std::wstring& path);
+// The \\?\ form of a full drive path, which the file functions take at any length; written
+// here independently of the program's own conversion.
+std::wstring Extended(const std::wstring& fullPath);
+// Makes nested folders of 50-character names under the folder until the path of a file of
+// the given name in the innermost one has at least minLength characters; returns that
+// file's path (plain, not extended).
+std::wstring DeepFilePath(const std::wstring& folder, const std::wstring& name, size_t minLength);
+// Writes the bytes to a file at a full path of any length.
+void WriteFileAt(const std::wstring& fullPath, const std::string& bytes);
 
 // Bytes b[i] = (i * 7 + 3) % 251: a pattern without a period of a power of two.
 std::string PatternBytes(size_t count);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <thread>
 
@@ -14,14 +15,23 @@ const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
 constexpr COLORREF kNeutral = RGB(1, 2, 3);
 
-// Another thread keeps the clipboard open while this object lives.
+// Another thread keeps the clipboard open while this object lives. Given a text, it first
+// puts that text on the clipboard and keeps the changed clipboard open.
 class ClipboardHolder {
 public:
-    ClipboardHolder()
+    explicit ClipboardHolder(const wchar_t* replacement = nullptr)
     {
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, replacement] {
             HWND owner = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
             const BOOL ok = ::OpenClipboard(owner);
+            if (ok && replacement) {
+                const size_t bytes = (std::wcslen(replacement) + 1) * sizeof(wchar_t);
+                HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+                std::memcpy(::GlobalLock(block), replacement, bytes);
+                ::GlobalUnlock(block);
+                ::EmptyClipboard();
+                ::SetClipboardData(CF_UNICODETEXT, block);
+            }
             ::SetEvent(m_opened);
             ::WaitForSingleObject(m_release, 10000);
             if (ok)
@@ -134,7 +144,17 @@ TEST(Clipboard, NoTextReadsEmpty)
     EXPECT_EQ(GetClipboardText(), L"");
 }
 
-TEST(ClipboardTextReader, FollowsEveryChangeAndReadsEmptyWhileTheClipboardIsHeld)
+TEST(Clipboard, TheWriterOwnsWhatItPlacesAndTheTextOutlivesIt)
+{
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    SetClipboardText(kMD5, window);
+    EXPECT_EQ(::GetClipboardOwner(), window);
+    ::DestroyWindow(window);
+    EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+}
+
+TEST(ClipboardTextReader, FollowsEveryChangeAndOpensTheClipboardOnlyAfterOne)
 {
     CClipboardTextReader reader(kLongestDigestTextBytes + 1);
     SetClipboardText(kMD5);
@@ -145,8 +165,21 @@ TEST(ClipboardTextReader, FollowsEveryChangeAndReadsEmptyWhileTheClipboardIsHeld
     SetClipboardText(kSHA);
     EXPECT_EQ(reader.Read(), kSHA);
     {
+        // Unchanged: the reader does not open it, so another holder changes nothing.
         ClipboardHolder holder;
+        EXPECT_EQ(reader.Read(), kSHA);
+    }
+    {
+        // Changed and still held: empty until it can be read.
+        ClipboardHolder holder(kMD5);
+        EXPECT_EQ(reader.Read(), L"");
         EXPECT_EQ(reader.Read(), L"");
     }
+    EXPECT_EQ(reader.Read(), kMD5);
+    ClipboardEmpty();
+    EXPECT_EQ(reader.Read(), L"");
+    ClipboardPutImage();
+    EXPECT_EQ(reader.Read(), L"");
+    ClipboardPutUnicode(kSHA);
     EXPECT_EQ(reader.Read(), kSHA);
 }

@@ -112,6 +112,29 @@ TEST(HashFile, ReadsAFileThatAnotherProgramHasOpenForWriting)
     ::CloseHandle(writer);
 }
 
+TEST(HashFile, ReadsAFileThatItsDownloaderIsRenamingOrDeleting)
+{
+    TempDir dir;
+    const std::wstring path = dir.Write(L"download.part", "abc");
+    HANDLE downloader = ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                      nullptr);
+    ASSERT_NE(downloader, INVALID_HANDLE_VALUE);
+    CCrypto crypto;
+    EXPECT_EQ(HashText(crypto, path, CALG_MD5), L"900150983CD24FB0D6963F7D28E17F72");
+    ::CloseHandle(downloader);
+}
+
+TEST(HashFile, AFileAtAPathOfAbout400Characters)
+{
+    TempDir dir;
+    const std::wstring path = DeepFilePath(dir.Path(), L"deep file.txt", 400);
+    WriteFileAt(path, "abc");
+    CCrypto crypto;
+    EXPECT_EQ(HashText(crypto, path, CALG_MD5), L"900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(HashText(crypto, path, CALG_SHA1), L"A9993E364706816ABA3E25717850C26C9CD0D89D");
+}
+
 TEST(HashFile, TwoCallsOnOneObjectGiveBothDigestsAndTheArrayIsReused)
 {
     TempDir dir;

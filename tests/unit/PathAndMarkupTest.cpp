@@ -82,6 +82,27 @@ TEST(Markup, TextAndLinks)
         EXPECT_EQ(Describe(ParseMarkup(c.markup)), c.runs) << std::wstring(c.markup).size();
 }
 
+TEST(Markup, TheShellIsHandedThePlainPathOfAFileTarget)
+{
+    struct Case {
+        const wchar_t* href;
+        const wchar_t* target;
+    };
+    const Case cases[] = {
+        {L"file:\\C:\\Data\\b %41 #1.txt", L"C:\\Data\\b %41 #1.txt"},
+        {L"FILE:\\C:\\Data", L"C:\\Data"},
+        {L"file:\\\\\\server\\share\\a.txt", L"\\\\server\\share\\a.txt"}, // file:\ and \\server...
+        {L"file:\\C:/Data/x.bin", L"C:/Data/x.bin"},
+        {L"file:\\C:", L"C:\\"},
+        {L"file:\\", L""},
+        {L"file:///C:/Data/b%20c.txt", L"file:///C:/Data/b%20c.txt"},
+        {L"http://example.com/a%41#x", L"http://example.com/a%41#x"},
+        {L"C:\\Data", L"C:\\Data"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Codeproject::ShellTarget(c.href), c.target);
+}
+
 namespace {
 // Every character is 10 units wide.
 int Width(const std::wstring& s)

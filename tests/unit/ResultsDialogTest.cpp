@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
+#include "SystemColours.h"
 #include "TestClipboard.h"
 #include "framework/WinApp.h"
 #include "ui/HashState.h"
@@ -39,7 +42,28 @@ public:
         EndDialog(IDOK);
         return 0;
     }
-    LRESULT Click(const wchar_t* link) { return SendMessage(WM_LINK_NOTIFY, reinterpret_cast<WPARAM>(link), 0); }
+    // A press of the left button on the label's link, as the mouse gives it; with markup,
+    // the label shows that first. The link stands at the label's right edge.
+    void Click(int labelId, const wchar_t* markup = nullptr)
+    {
+        HWND label = ::GetDlgItem(m_hWnd, labelId);
+        if (markup)
+            ::SetWindowTextW(label, markup);
+        ::UpdateWindow(label); // lays the link out
+        RECT r{};
+        ::GetClientRect(label, &r);
+        const LPARAM at = MAKELPARAM(r.right - 3, r.bottom / 2);
+        ::SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(label, WM_LBUTTONUP, 0, at);
+    }
+    // What the box's last paint used: its text colour and its background colour.
+    std::pair<COLORREF, COLORREF> Painted(int id)
+    {
+        HWND box = ::GetDlgItem(m_hWnd, id);
+        ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const MFC::CEditControlPlus& control = id == IDC_MD5_EDIT ? m_ctlMD5Edit : m_ctlSHAEdit;
+        return {control.m_crText, control.m_crBackground};
+    }
     COLORREF MD5Colour() const { return m_ctlMD5Edit.m_crText; }
     COLORREF SHAColour() const { return m_ctlSHAEdit.m_crText; }
     const CString& Headline() const { return m_strHeadline; }
@@ -49,6 +73,33 @@ public:
 private:
     std::function<void(ProbeDialog&)> m_checks;
 };
+
+struct Sent {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+};
+
+DWORD WINAPI SendIt(void* parameter)
+{
+    const Sent* sent = static_cast<const Sent*>(parameter);
+    ::SendMessageW(sent->window, sent->message, sent->wParam, 0);
+    return 0;
+}
+
+// Sends the message from a thread of its own, while this thread lets it through.
+void SendFromAnotherThread(HWND window, UINT message, WPARAM wParam)
+{
+    Sent sent{window, message, wParam};
+    HANDLE sender = ::CreateThread(nullptr, 0, SendIt, &sent, 0, nullptr);
+    ASSERT_TRUE(sender);
+    while (::WaitForSingleObject(sender, 0) == WAIT_TIMEOUT) {
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        ::Sleep(1);
+    }
+    ::CloseHandle(sender);
+}
 
 void RunDialog(const wchar_t* md5, const wchar_t* sha, std::function<void(ProbeDialog&)> checks)
 {
@@ -87,17 +138,18 @@ TEST(ResultsDialogInProcess, AClickCopiesAndColoursAtOnce)
 {
     RunDialog(kMD5, kSHA, [](ProbeDialog& d) {
         const COLORREF neutral = ::GetSysColor(COLOR_WINDOWTEXT);
-        EXPECT_EQ(d.Click(L"MD5"), 0);
+        d.Click(IDC_MD5_LINK);
         EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+        EXPECT_EQ(::GetClipboardOwner(), d.m_hWnd);
         EXPECT_EQ(d.MD5Colour(), kGreen); // no timer tick in between
         EXPECT_EQ(d.SHAColour(), neutral);
-        d.Click(L"SHA");
+        d.Click(IDC_SHA_LINK);
         EXPECT_EQ(ClipboardAnsi(), "A9993E364706816ABA3E25717850C26C9CD0D89D");
         EXPECT_EQ(d.MD5Colour(), neutral);
         EXPECT_EQ(d.SHAColour(), kGreen);
         // Any other link text, the same letters in lowercase too, empties the clipboard.
-        for (const wchar_t* other : {L"md5", L"sha", L"MD5 ", L""}) {
-            d.Click(other);
+        for (const wchar_t* other : {L"md5", L"sha", L"MD5 "}) {
+            d.Click(IDC_MD5_LINK, (L"<a msg=\"" + std::wstring(other) + L"\">MD5</a>").c_str());
             EXPECT_EQ(ClipboardAnsi(), "");
             EXPECT_EQ(d.MD5Colour(), neutral);
             EXPECT_EQ(d.SHAColour(), neutral);
@@ -108,12 +160,47 @@ TEST(ResultsDialogInProcess, AClickCopiesAndColoursAtOnce)
 TEST(ResultsDialogInProcess, ADigestThatFailedCopiesAnEmptyText)
 {
     RunDialog(L"", kSHA, [](ProbeDialog& d) {
-        d.Click(L"MD5");
+        d.Click(IDC_MD5_LINK);
         EXPECT_EQ(ClipboardAnsi(), "");
         EXPECT_EQ(d.MD5Colour(), ::GetSysColor(COLOR_WINDOWTEXT));
         // Any 32-character text is a mismatch for an empty digest (which shows no text).
         ClipboardPutAnsi("0123456789ABCDEF0123456789ABCDEF");
         d.UpdateHashColours();
         EXPECT_EQ(d.MD5Colour(), kRed);
+    });
+}
+
+TEST(ResultsDialogInProcess, ALinkNotificationThatNoLabelSentIsIgnored)
+{
+    RunDialog(kMD5, kSHA, [](ProbeDialog& d) {
+        ClipboardPutAnsi("left as it was");
+        d.UpdateHashColours();
+        // A text of this process, sent from this thread but not by a label; then from another
+        // thread; then bad pointers, posted as another program could.
+        static const wchar_t md5[] = L"MD5";
+        EXPECT_EQ(d.SendMessage(WM_LINK_NOTIFY, reinterpret_cast<WPARAM>(md5), 0), 0);
+        SendFromAnotherThread(d.m_hWnd, WM_LINK_NOTIFY, reinterpret_cast<WPARAM>(md5));
+        ::PostMessageW(d.m_hWnd, WM_LINK_NOTIFY, 0x10, 0);
+        ::PostMessageW(d.m_hWnd, WM_LINK_NOTIFY, 0, 0);
+        MSG msg;
+        while (::PeekMessageW(&msg, d.m_hWnd, WM_LINK_NOTIFY, WM_LINK_NOTIFY, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+        EXPECT_EQ(ClipboardAnsi(), "left as it was");
+        EXPECT_EQ(d.MD5Colour(), ::GetSysColor(COLOR_WINDOWTEXT));
+    });
+}
+
+TEST(ResultsDialogInProcess, AThemeChangeWhileOpenRecoloursTheBoxes)
+{
+    RunDialog(kMD5, kSHA, [](ProbeDialog& d) {
+        d.Click(IDC_MD5_LINK);
+        const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+        // A dark high-contrast theme: light text on dark boxes at once, the match colour kept.
+        SystemColours dark(black, white);
+        EXPECT_EQ(d.Painted(IDC_MD5_EDIT), std::make_pair(kGreen, black));
+        EXPECT_EQ(d.Painted(IDC_SHA_EDIT), std::make_pair(white, black));
+        d.UpdateHashColours(); // the next tick keeps them
+        EXPECT_EQ(d.Painted(IDC_MD5_EDIT), std::make_pair(kGreen, black));
+        EXPECT_EQ(d.Painted(IDC_SHA_EDIT), std::make_pair(white, black));
     });
 }
