@@ -1,5 +1,7 @@
 #include "linklabel/PPHtmlStatic.h"
 
+#include "framework/Dpi.h"
+
 #include <shellapi.h>
 #include <windowsx.h>
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/Dpi.h"
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
 #include "linklabel/Markup.h"
