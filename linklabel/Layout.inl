@@ -29,30 +29,70 @@ std::vector<CPPHtmlStatic::Fragment> LayoutRuns(const std::vector<MarkupRun>& ru
         x = 0;
     };
 
-    for (size_t r = 0; r < runs.size() && !overflow; ++r) {
+    // Words: the text up to a blank, with the blanks after it. A word may run on from one run
+    // into the next (a link and the quotation mark after it): lines break only at blanks.
+    struct Piece {
+        size_t run;
+        std::wstring text;
+    };
+    std::vector<std::vector<Piece>> words;
+    bool open = false;
+    for (size_t r = 0; r < runs.size(); ++r) {
         const std::wstring& text = runs[r].text;
         size_t i = 0;
-        while (i < text.size() && !overflow) {
-            // A piece is a word with the blanks after it.
-            size_t end = text.find(L' ', i);
-            end = end == std::wstring::npos ? text.size() : text.find_first_not_of(L' ', end);
+        while (i < text.size()) {
+            const size_t blank = text.find(L' ', i);
+            size_t end = blank == std::wstring::npos ? text.size() : text.find_first_not_of(L' ', blank);
             if (end == std::wstring::npos)
                 end = text.size();
-            std::wstring piece = text.substr(i, end - i);
-            const size_t wordLength = piece.find_last_not_of(L' ') + 1;
-            if (x + measure(piece.substr(0, wordLength)) <= width) {
-                place(r, piece);
-                i = end;
-            } else if (x > 0) {
-                newLine();
-            } else {
-                // Wider than a whole line: as many characters as fit, at least one.
-                size_t fit = 1;
-                while (fit < piece.size() && measure(piece.substr(0, fit + 1)) <= width)
+            if (!open)
+                words.emplace_back();
+            words.back().push_back({r, text.substr(i, end - i)});
+            open = blank == std::wstring::npos;
+            i = end;
+        }
+    }
+    auto trimmed = [](const std::wstring& text) { return text.substr(0, text.find_last_not_of(L' ') + 1); };
+    // A word's width without its blanks: only its last piece can end in blanks.
+    auto wordWidth = [&](const std::vector<Piece>& word) {
+        int w = 0;
+        for (size_t k = 0; k < word.size(); ++k)
+            w += measure(k + 1 < word.size() ? word[k].text : trimmed(word[k].text));
+        return w;
+    };
+
+    for (const std::vector<Piece>& word : words) {
+        if (overflow)
+            break;
+        if (x > 0 && x + wordWidth(word) > width) {
+            newLine();
+            if (overflow)
+                break;
+        }
+        if (x + wordWidth(word) <= width) {
+            for (const Piece& piece : word)
+                place(piece.run, piece.text);
+            continue;
+        }
+        // Wider than a whole line: as many characters as fit on each line, at least one.
+        for (const Piece& piece : word) {
+            size_t i = 0;
+            while (i < piece.text.size() && !overflow) {
+                const std::wstring rest = piece.text.substr(i);
+                if (x + measure(trimmed(rest)) <= width) {
+                    place(piece.run, rest);
+                    break;
+                }
+                size_t fit = 0;
+                while (fit < rest.size() && x + measure(rest.substr(0, fit + 1)) <= width)
                     ++fit;
-                place(r, piece.substr(0, fit));
-                i += fit;
-                if (i < text.size())
+                if (fit == 0 && x == 0)
+                    fit = 1;
+                if (fit > 0) {
+                    place(piece.run, rest.substr(0, fit));
+                    i += fit;
+                }
+                if (i < piece.text.size())
                     newLine();
             }
         }

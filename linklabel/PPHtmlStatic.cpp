@@ -1,5 +1,7 @@
 #include "linklabel/PPHtmlStatic.h"
 
+#include "framework/Dpi.h"
+
 #include <shellapi.h>
 #include <windowsx.h>
 
@@ -19,6 +21,9 @@ bool ShiftDown()
 
 BEGIN_MESSAGE_MAP(CPPHtmlStatic, CWnd)
     ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_MESSAGE(WM_SETFONT, OnSetFont)
+    ON_MESSAGE(WM_SIZE, OnSize)
+    ON_MESSAGE(WM_DPICHANGED_AFTERPARENT, OnDpiChangedAfterParent)
     ON_MESSAGE(WM_PAINT, OnPaint)
     ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd)
     ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
@@ -35,6 +40,22 @@ BEGIN_MESSAGE_MAP(CPPHtmlStatic, CWnd)
     ON_MESSAGE(kActivateLinkLater, OnActivateLinkLater)
 END_MESSAGE_MAP()
 
+LOGFONTW LinkLabelLogFont(HFONT dialogFont, UINT dpi)
+{
+    LOGFONTW lf{};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    LOGFONTW given{};
+    if (dialogFont && ::GetObjectW(dialogFont, sizeof(given), &given) == sizeof(given) && given.lfHeight != 0) {
+        lf.lfHeight = given.lfHeight;
+        lf.lfWidth = 0;
+    } else {
+        const int systemDpi = static_cast<int>(AfxGetSystemDpi());
+        lf.lfHeight = ::MulDiv(lf.lfHeight, static_cast<int>(dpi), systemDpi);
+        lf.lfWidth = ::MulDiv(lf.lfWidth, static_cast<int>(dpi), systemDpi);
+    }
+    return lf;
+}
+
 void CPPHtmlStatic::PreSubclassWindow()
 {
     Parse();
@@ -43,7 +64,6 @@ void CPPHtmlStatic::PreSubclassWindow()
 void CPPHtmlStatic::Parse()
 {
     m_runs = ParseMarkup(GetWindowText().str());
-    m_fragments.clear();
     m_hover = -1;
     // Tab reaches the label while it has links to act on; a label that has the focus keeps
     // it on its first link.
@@ -53,6 +73,7 @@ void CPPHtmlStatic::Parse()
     const LONG wanted = links.empty() ? style & ~WS_TABSTOP : style | WS_TABSTOP;
     if (wanted != style)
         ::SetWindowLongW(m_hWnd, GWL_STYLE, wanted);
+    Relayout();
     Invalidate();
 }
 
@@ -64,20 +85,78 @@ LRESULT CPPHtmlStatic::OnSetText(WPARAM, LPARAM)
     return result;
 }
 
+LRESULT CPPHtmlStatic::OnSetFont(WPARAM, LPARAM)
+{
+    // The dialog's font, for a new DPI: the label's own font follows it.
+    const LRESULT result = Default();
+    Relayout();
+    Invalidate();
+    return result;
+}
+
+LRESULT CPPHtmlStatic::OnSize(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    Relayout();
+    Invalidate();
+    return result;
+}
+
+LRESULT CPPHtmlStatic::OnDpiChangedAfterParent(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    Relayout();
+    Invalidate();
+    return result;
+}
+
 LRESULT CPPHtmlStatic::OnEraseBkgnd(WPARAM, LPARAM)
 {
     return 1; // painted with the text
 }
 
+HFONT CPPHtmlStatic::TextFont()
+{
+    // The font that the dialog gave the control; the static keeps it.
+    const HFONT dialogFont = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+    const LOGFONTW lf = LinkLabelLogFont(dialogFont, dialogFont ? 0 : AfxGetWindowDpi(m_hWnd));
+    if (!m_fontMade || lf.lfHeight != m_font.lfHeight || lf.lfWidth != m_font.lfWidth) {
+        m_font = lf;
+        m_fontMade = true;
+        m_underlineFont.reset();
+        m_scaledFont.reset();
+        LOGFONTW stock{};
+        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(stock), &stock);
+        if (lf.lfHeight != stock.lfHeight || lf.lfWidth != stock.lfWidth)
+            m_scaledFont.reset(::CreateFontIndirectW(&lf));
+    }
+    return m_scaledFont ? m_scaledFont.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+}
+
 HFONT CPPHtmlStatic::UnderlineFont()
 {
+    const HFONT normal = TextFont();
     if (!m_underlineFont) {
-        LOGFONTW lf{};
-        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+        LOGFONTW lf = m_font;
         lf.lfUnderline = TRUE;
         m_underlineFont.reset(::CreateFontIndirectW(&lf));
     }
-    return m_underlineFont ? m_underlineFont.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    return m_underlineFont ? m_underlineFont.get() : normal;
+}
+
+void CPPHtmlStatic::Relayout()
+{
+    if (!m_hWnd)
+        return;
+    HDC hdc = ::GetDC(m_hWnd);
+    if (!hdc) {
+        m_fragments.clear();
+        return;
+    }
+    HGDIOBJ oldFont = ::SelectObject(hdc, TextFont());
+    Layout(hdc);
+    ::SelectObject(hdc, oldFont);
+    ::ReleaseDC(m_hWnd, hdc);
 }
 
 void CPPHtmlStatic::Layout(HDC hdc)
@@ -108,7 +187,7 @@ LRESULT CPPHtmlStatic::OnPaint(WPARAM, LPARAM)
         ::SendMessageW(GetParentHwnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(m_hWnd)));
     ::FillRect(hdc, &client, background ? background : ::GetSysColorBrush(COLOR_3DFACE));
 
-    HFONT normal = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    HFONT normal = TextFont();
     HGDIOBJ oldFont = ::SelectObject(hdc, normal);
     Layout(hdc);
     ::SetBkMode(hdc, TRANSPARENT);

@@ -3,6 +3,10 @@
 // links. A link under the pointer is underlined and shows the hand cursor; a left click on
 // an href link opens its target with the shell, on a msg link it sends the notification
 // target's message with wParam pointing to the msg value (valid during the call only).
+// The text stands in the default GUI font at the size of the font that the label's dialog
+// gives it, which the dialog manager makes for the dialog's DPI: so the text fits the
+// dialog's layout at any display scale. The label lays itself out again whenever that font,
+// its size or its DPI changes.
 // From the keyboard, Tab moves through the links (the label is a tab stop while it has
 // any) and Enter or Space does what a click does. Screen readers see the shown text as the
 // label's name and each link as an element with the link role.
@@ -43,6 +47,9 @@ public:
 protected:
     void PreSubclassWindow() override;
     LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSize(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDpiChangedAfterParent(WPARAM wParam, LPARAM lParam);
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam);
@@ -74,10 +81,15 @@ private:
     void SetFocusLink(int run);
     void DrawFocusMark(HDC hdc) const;
     void Parse();
+    // Lays the text out for the label's size and DPI, in a context of its own.
+    void Relayout();
     void Layout(HDC hdc);
     // Index of the link run under the client point, or -1.
     int LinkAt(POINT point) const;
     void SetHover(int run);
+    // The font of the text (see LinkLabelLogFont), and its underlined form for the link
+    // under the pointer.
+    HFONT TextFont();
     HFONT UnderlineFont();
 
     // CAccessibleSource: the label and its links as screen readers see them.
@@ -99,6 +111,9 @@ private:
     int m_hover = -1;
     int m_focus = -1; // the link that the keyboard acts on while the label has the focus
     bool m_tracking = false;
+    LOGFONTW m_font{};               // what the fonts below are made from
+    bool m_fontMade = false;
+    UniqueGdi<HFONT> m_scaledFont;   // none when the stock font itself has the size
     UniqueGdi<HFONT> m_underlineFont;
     HWND m_notifyWindow = nullptr;
     UINT m_notifyMessage = 0;
@@ -106,6 +121,10 @@ private:
     CAccessibleServer m_accessible{*this};
     const wchar_t* m_notifying = nullptr;
 };
+
+// The label's font: the default GUI font at the height of the dialog's font; without a dialog
+// font, the default GUI font (made for the system's DPI) scaled to the DPI.
+LOGFONTW LinkLabelLogFont(HFONT dialogFont, UINT dpi);
 
 // Lays out runs word by word in lines of the given width; a word wider than a line is
 // broken between characters, and text beyond maxLines ends the last line in "...".

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws Morvane's icon (a page with a folded corner and a green check mark) and writes
-res/Morvane.ico with 16, 32 and 48 pixel images at 4, 8 and 32 bits per pixel."""
+res/Morvane.ico: 16, 32 and 48 pixel images at 4, 8 and 32 bits per pixel, and the sizes that
+Windows picks at higher display scales (20, 24, 40, 64 pixels, and 256 as PNG) at 32 bits."""
 import struct
 import sys
+import zlib
 
 
 def render(size):
@@ -46,7 +48,8 @@ def render(size):
                         color = (20, 150, 40)
                     else:
                         part = inside_page(x, y)
-                        border = 1.5 / size
+                        # an outline of 1.5 pixels, a little thicker on the large images
+                        border = max(1.5, size / 40) / size
                         if part == 'flap':
                             color = (170, 185, 205)
                         elif part == 'page':
@@ -111,16 +114,32 @@ def image(rows, size, bpp):
     return header + pal + data + and_mask(rows, size), ncolors if ncolors < 256 else 0
 
 
+def png(rows, size):
+    """The image as an RGBA PNG, as icons store their 256 pixel image."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in rows)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
 def main(path):
     entries = []
     for bpp in (4, 8, 32):
         for size in (16, 32, 48):
             blob, colors = image(render(size), size, bpp)
             entries.append((size, bpp, colors, blob))
+    # 125%, 150% and 200% display scales: small icons of 20, 24 and 32 pixels, large ones of
+    # 40, 48 and 64; 256 for the largest views of the shell.
+    for size in (20, 24, 40, 64):
+        blob, colors = image(render(size), size, 32)
+        entries.append((size, 32, colors, blob))
+    entries.append((256, 32, 0, png(render(256), 256)))
     out = struct.pack('<HHH', 0, 1, len(entries))
     offset = 6 + 16 * len(entries)
     for size, bpp, colors, blob in entries:
-        out += struct.pack('<BBBBHHII', size, size, colors, 0, 1, bpp, len(blob), offset)
+        # a directory entry gives 256 as 0
+        out += struct.pack('<BBBBHHII', size % 256, size % 256, colors, 0, 1, bpp, len(blob), offset)
         offset += len(blob)
     out += b''.join(e[3] for e in entries)
     with open(path, 'wb') as f:

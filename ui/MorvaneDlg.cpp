@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CMorvaneDlg, CDialog)
     ON_WM_ACTIVATE()
     ON_WM_TIMER()
     ON_BN_CLICKED(IDC_SAVE, OnBnClickedSave)
+    ON_MESSAGE(WM_DPICHANGED, OnDpiChanged)
 END_MESSAGE_MAP()
 
 CMorvaneDlg::CMorvaneDlg() : CDialog(IDD_MORVANE_DIALOG, nullptr)
@@ -55,8 +56,9 @@ BOOL CMorvaneDlg::OnInitDialog()
         }
     }
 
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    // The icon at the sizes that the window's DPI asks for: the caption's small icon drawn
+    // from an image of its own size, not scaled from the large one.
+    SetIconsForDpi(AfxGetWindowDpi(m_hWnd));
 
     if (const CHashState* state = AfxGetHashState()) {
         m_strMD5Edit = state->m_strMD5;
@@ -98,13 +100,35 @@ void CMorvaneDlg::OnPaint()
     }
     CPaintDC dc(m_hWnd);
     SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-    const int cxIcon = ::GetSystemMetrics(SM_CXICON);
-    const int cyIcon = ::GetSystemMetrics(SM_CYICON);
+    const UINT dpi = AfxGetWindowDpi(m_hWnd);
+    const int cxIcon = AfxGetSystemMetricsForDpi(SM_CXICON, dpi);
+    const int cyIcon = AfxGetSystemMetricsForDpi(SM_CYICON, dpi);
     RECT rect;
     ::GetClientRect(m_hWnd, &rect);
     const int x = (rect.right - rect.left - cxIcon + 1) / 2;
     const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
-    ::DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
+    ::DrawIconEx(dc.GetSafeHdc(), x, y, m_iconLarge ? m_iconLarge.get() : m_hIcon, cxIcon, cyIcon, 0, nullptr,
+                 DI_NORMAL);
+}
+
+void CMorvaneDlg::SetIconsForDpi(UINT dpi)
+{
+    UniqueIcon large = AfxLoadIconForDpi(AfxGetResourceHandle(), IDR_MAINFRAME, IconSize::Large, dpi);
+    UniqueIcon smallIcon = AfxLoadIconForDpi(AfxGetResourceHandle(), IDR_MAINFRAME, IconSize::Small, dpi);
+    // An icon that cannot be loaded at the size leaves the shared one, which the system scales.
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large ? large.get() : m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon ? smallIcon.get() : m_hIcon));
+    // The window uses the new icons now: the old ones can go.
+    m_iconLarge = std::move(large);
+    m_iconSmall = std::move(smallIcon);
+}
+
+LRESULT CMorvaneDlg::OnDpiChanged(WPARAM wParam, LPARAM)
+{
+    // The dialog manager resizes the dialog and lays out its controls for the new DPI.
+    const LRESULT result = Default();
+    SetIconsForDpi(LOWORD(wParam));
+    return result;
 }
 
 HCURSOR CMorvaneDlg::OnQueryDragIcon()

@@ -1,5 +1,6 @@
 #pragma once
 // CMorvaneDlg: the results dialog, the program's main window.
+#include "framework/Dpi.h"
 #include "framework/Wnd.h"
 #include "linklabel/PPHtmlStatic.h"
 #include "res/resource.h"
@@ -31,6 +32,9 @@ protected:
     void OnTimer(UINT_PTR id);
     // Writes the hash report into a file the user chooses.
     void OnBnClickedSave();
+    // The dialog moved to a monitor of another DPI (or the DPI changed): the system lays the
+    // dialog out again; the icons follow.
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 public:
@@ -51,6 +55,12 @@ protected:
     CDigestBox m_ctlSHAEdit{L"SHA-1"};
 
 private:
+    // Gives the window the application icon at the sizes of the DPI.
+    void SetIconsForDpi(UINT dpi);
+
+    // The caption (small) and task-switching (large) icons at the window's DPI.
+    UniqueIcon m_iconSmall;
+    UniqueIcon m_iconLarge;
     // Only whether the text can be a digest matters: a longer one is never read whole.
     CClipboardTextReader m_clipboard{kLongestDigestTextBytes + 1};
 };

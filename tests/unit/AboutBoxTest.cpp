@@ -3,10 +3,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "about/AboutDlg.h"
 #include "about/AboutSettings.h"
+#include "framework/Dpi.h"
 #include "linklabel/Markup.h"
 
 using Codeproject::MarkupRun;
@@ -118,6 +120,39 @@ TEST(AboutBoxInProcess, EveryTextFitsItsPlace)
             ::ReleaseDC(place.control, dc);
             EXPECT_LE(needed.right, client.right);
             EXPECT_LE(needed.bottom, client.bottom) << "wraps to a line that is not shown";
+        }
+    });
+}
+
+TEST(AboutBoxInProcess, ItsIconHasTheLargeSizeOfItsDpiAndFollowsADpiChange)
+{
+    RunAbout([](HWND about) {
+        HWND picture = ::GetWindow(about, GW_CHILD);
+        auto shown = [picture] {
+            RECT r{};
+            ::GetClientRect(picture, &r);
+            ICONINFO info{};
+            BITMAP bitmap{};
+            HICON icon = reinterpret_cast<HICON>(::SendMessageW(picture, STM_GETICON, 0, 0));
+            if (icon && ::GetIconInfo(icon, &info)) {
+                ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+                if (info.hbmColor)
+                    ::DeleteObject(info.hbmColor);
+                ::DeleteObject(info.hbmMask);
+            }
+            // The image's size, and the control's, which takes it.
+            return std::make_pair(static_cast<int>(bitmap.bmWidth), static_cast<int>(r.right));
+        };
+        const UINT dpi = AfxGetWindowDpi(about);
+        const int size = AfxGetSystemMetricsForDpi(SM_CXICON, dpi);
+        EXPECT_EQ(shown(), std::make_pair(size, size));
+        for (UINT next : {144u, 192u, 120u}) {
+            SCOPED_TRACE(next);
+            RECT place{};
+            ::GetWindowRect(about, &place);
+            ::SendMessageW(about, WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(&place));
+            const int nextSize = AfxGetSystemMetricsForDpi(SM_CXICON, next);
+            EXPECT_EQ(shown(), std::make_pair(nextSize, nextSize));
         }
     });
 }

@@ -149,3 +149,15 @@ TEST(LinkLabelLayout, AlignsToTheStaticsStyleAndMarksLinkRuns)
     const auto centre = Codeproject::LayoutRuns(runs, 100, 10, 1, SS_CENTER, Width);
     EXPECT_EQ(centre[0].rect.left, 35);
 }
+
+TEST(LinkLabelLayout, BreaksLinesOnlyAtBlanksAlsoWhereARunEnds)
+{
+    // The quotation marks around a link stay with it.
+    const auto runs = ParseMarkup(L"in '<a href=\"x\">name.txt</a>', then");
+    using V = std::vector<std::wstring>;
+    EXPECT_EQ(Lines(Codeproject::LayoutRuns(runs, 130, 10, 3, SS_LEFT, Width)), (V{L"in", L"'name.txt',", L"then"}));
+    EXPECT_EQ(Lines(Codeproject::LayoutRuns(runs, 160, 10, 3, SS_LEFT, Width)), (V{L"in 'name.txt',", L"then"}));
+    // A word wider than a line is still broken between characters, across its runs.
+    EXPECT_EQ(Lines(Codeproject::LayoutRuns(runs, 50, 10, 9, SS_LEFT, Width)),
+              (V{L"in", L"'name", L".txt'", L",", L"then"}));
+}

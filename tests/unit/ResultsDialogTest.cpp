@@ -8,6 +8,7 @@
 
 #include "SystemColours.h"
 #include "TestClipboard.h"
+#include "framework/Dpi.h"
 #include "framework/WinApp.h"
 #include "ui/HashState.h"
 #include "ui/MorvaneDlg.h"
@@ -202,5 +203,43 @@ TEST(ResultsDialogInProcess, AThemeChangeWhileOpenRecoloursTheBoxes)
         d.UpdateHashColours(); // the next tick keeps them
         EXPECT_EQ(d.Painted(IDC_MD5_EDIT), std::make_pair(kGreen, black));
         EXPECT_EQ(d.Painted(IDC_SHA_EDIT), std::make_pair(white, black));
+    });
+}
+
+namespace {
+// The width of an icon's image in pixels.
+int IconWidth(HICON icon)
+{
+    ICONINFO info{};
+    if (!icon || !::GetIconInfo(icon, &info))
+        return 0;
+    BITMAP bitmap{};
+    ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    if (info.hbmColor)
+        ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+} // namespace
+
+TEST(ResultsDialogInProcess, ItsIconsHaveTheSizesOfItsDpiAndFollowADpiChange)
+{
+    RunDialog(kMD5, kSHA, [](ProbeDialog& d) {
+        auto icon = [&d](WPARAM which) {
+            return IconWidth(reinterpret_cast<HICON>(d.SendMessage(WM_GETICON, which, 0)));
+        };
+        const UINT dpi = AfxGetWindowDpi(d.m_hWnd);
+        EXPECT_EQ(icon(ICON_SMALL), AfxGetSystemMetricsForDpi(SM_CXSMICON, dpi));
+        EXPECT_EQ(icon(ICON_BIG), AfxGetSystemMetricsForDpi(SM_CXICON, dpi));
+        // Moved to monitors of other scales (the system suggests the window's new place).
+        for (UINT next : {144u, 192u, 120u, dpi}) {
+            SCOPED_TRACE(next);
+            RECT place{};
+            ::GetWindowRect(d.m_hWnd, &place);
+            d.SendMessage(WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(&place));
+            EXPECT_EQ(icon(ICON_SMALL), AfxGetSystemMetricsForDpi(SM_CXSMICON, next));
+            EXPECT_EQ(icon(ICON_BIG), AfxGetSystemMetricsForDpi(SM_CXICON, next));
+        }
+        EXPECT_EQ(AfxGetSystemMetricsForDpi(SM_CXSMICON, 192), 32) << "the sizes do not follow the DPI";
     });
 }

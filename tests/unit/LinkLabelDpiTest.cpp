@@ -1,0 +1,248 @@
+// The link label at display scales other than 100%: its font follows the font that its dialog
+// gives it, so it lays out, hit-tests and draws in step with the dialog at any DPI.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Dpi.h"
+#include "linklabel/Markup.h"
+#include "linklabel/PPHtmlStatic.h"
+
+using Codeproject::CPPHtmlStatic;
+using Codeproject::LinkLabelLogFont;
+using Codeproject::ParseMarkup;
+
+namespace {
+
+const UINT kDpis[] = {96, 120, 144, 192};
+
+struct FontDeleter {
+    void operator()(HFONT font) const { ::DeleteObject(font); }
+};
+using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+// The dialogs' font, "MS Shell Dlg" at 8 points, as the dialog manager makes it for the DPI.
+Font DialogFont(UINT dpi)
+{
+    return Font(::CreateFontW(-::MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE,
+                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_DONTCARE,
+                              L"MS Shell Dlg"));
+}
+
+Font LabelFont(HFONT dialogFont)
+{
+    const LOGFONTW lf = LinkLabelLogFont(dialogFont, 0);
+    return Font(::CreateFontIndirectW(&lf));
+}
+
+// A screen context with a font selected, for measuring.
+class Measuring {
+public:
+    explicit Measuring(HFONT font) : m_dc(::GetDC(nullptr)), m_old(::SelectObject(m_dc, font)) {}
+    ~Measuring()
+    {
+        ::SelectObject(m_dc, m_old);
+        ::ReleaseDC(nullptr, m_dc);
+    }
+    Measuring(const Measuring&) = delete;
+    Measuring& operator=(const Measuring&) = delete;
+
+    int Width(const std::wstring& text) const
+    {
+        SIZE size{};
+        ::GetTextExtentPoint32W(m_dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    }
+    TEXTMETRICW Metrics() const
+    {
+        TEXTMETRICW tm{};
+        ::GetTextMetricsW(m_dc, &tm);
+        return tm;
+    }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+// Dialog units in pixels for a dialog in the font, as the dialog manager counts them: a
+// horizontal unit is a quarter of the font's average letter width, a vertical one an
+// eighth of its height.
+struct DialogUnits {
+    explicit DialogUnits(HFONT font)
+    {
+        const Measuring m(font);
+        const std::wstring letters = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        baseX = (m.Width(letters) / 26 + 1) / 2;
+        baseY = m.Metrics().tmHeight;
+    }
+    int X(int units) const { return ::MulDiv(units, baseX, 4); }
+    int Y(int units) const { return ::MulDiv(units, baseY, 8); }
+    int baseX = 0;
+    int baseY = 0;
+};
+
+std::vector<std::wstring> Lines(const std::vector<CPPHtmlStatic::Fragment>& fragments)
+{
+    std::vector<std::wstring> lines;
+    LONG top = -1;
+    for (const auto& f : fragments) {
+        if (f.rect.top != top) {
+            lines.emplace_back();
+            top = f.rect.top;
+        }
+        lines.back() += f.text;
+    }
+    return lines;
+}
+
+// The labels of the two dialogs, with their places in dialog units.
+struct Label {
+    const wchar_t* markup;
+    int width;
+    int height;
+    int alignment;
+};
+const Label kLabels[] = {
+    {L"Below are the hashes for '<a href=\"file:\\C:\\Data\\report.pdf\">report.pdf</a>', in folder "
+     L"'<a href=\"file:\\C:\\Data\">Data</a>'.",
+     234, 18, SS_LEFT},
+    {L"Below are the hashes for '<a href=\"file:\\C:\\Users\\Ann\\Downloads\\installer for the new release.exe\">"
+     L"installer for the new release.exe</a>', in folder '<a href=\"file:\\C:\\Users\\Ann\\Downloads\">Downloads</a>'.",
+     234, 18, SS_LEFT},
+    {L"<a msg=\"MD5\">MD5</a>", 36, 8, SS_RIGHT},
+    {L"<a msg=\"SHA\">SHA</a>", 36, 8, SS_RIGHT},
+    {L"Like this code? <a href=\"https://www.quillfen.example/donate\">Buy me a beer!</a>", 188, 8, SS_LEFT},
+    {L"More free tools at <a href=\"https://www.quillfen.example/\">www.quillfen.example</a>.", 188, 8, SS_LEFT},
+};
+
+} // namespace
+
+TEST(LinkLabelDpi, TheLayoutGivesTheSameLinesAtEveryDpiScaled)
+{
+    // The labels' places at 96 DPI, in pixels.
+    const Font font96 = DialogFont(96);
+    const DialogUnits units96(font96.get());
+    for (const Label& label : kLabels) {
+        SCOPED_TRACE(std::string(label.markup, label.markup + wcslen(label.markup)));
+        const auto runs = ParseMarkup(label.markup);
+        std::map<UINT, std::vector<CPPHtmlStatic::Fragment>> laid;
+        std::map<UINT, int> width, fontHeight;
+        for (UINT dpi : kDpis) {
+            const Font font = LabelFont(DialogFont(dpi).get());
+            const Measuring m(font.get());
+            const int lineHeight = m.Metrics().tmHeight;
+            width[dpi] = ::MulDiv(units96.X(label.width), static_cast<int>(dpi), 96);
+            const int height = ::MulDiv(units96.Y(label.height), static_cast<int>(dpi), 96);
+            fontHeight[dpi] = -LinkLabelLogFont(DialogFont(dpi).get(), 0).lfHeight;
+            laid[dpi] = Codeproject::LayoutRuns(runs, width[dpi], lineHeight, height / lineHeight, label.alignment,
+                                                [&m](const std::wstring& text) { return m.Width(text); });
+        }
+        const std::vector<std::wstring> lines96 = Lines(laid[96]);
+        for (const std::wstring& line : lines96)
+            EXPECT_EQ(line.find(L"..."), std::wstring::npos) << "the text does not fit at 96 DPI";
+        for (UINT dpi : kDpis) {
+            SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+            EXPECT_EQ(Lines(laid[dpi]), lines96);
+            // Each piece where the one at 96 DPI is, scaled as the text is, from the label's
+            // left edge or, for right-aligned text, from its right edge.
+            const auto& at96 = laid[96];
+            const auto& here = laid[dpi];
+            ASSERT_EQ(here.size(), at96.size());
+            auto scaled = [&](LONG x) { return ::MulDiv(x, fontHeight[dpi], fontHeight[96]); };
+            const bool right = label.alignment == SS_RIGHT;
+            for (size_t i = 0; i < here.size(); ++i) {
+                const LONG left = right ? width[dpi] - here[i].rect.left : here[i].rect.left;
+                const LONG end = right ? width[dpi] - here[i].rect.right : here[i].rect.right;
+                const LONG left96 = right ? width[96] - at96[i].rect.left : at96[i].rect.left;
+                const LONG end96 = right ? width[96] - at96[i].rect.right : at96[i].rect.right;
+                EXPECT_EQ(here[i].run, at96[i].run);
+                EXPECT_NEAR(left, scaled(left96), 2 + scaled(left96) / 20);
+                EXPECT_NEAR(end, scaled(end96), 2 + scaled(end96) / 20);
+                EXPECT_EQ(here[i].rect.top == 0, at96[i].rect.top == 0);
+            }
+        }
+    }
+}
+
+namespace {
+
+// Records the msg texts that a label reports.
+std::vector<std::wstring> g_reported;
+constexpr UINT kReport = WM_APP + 7;
+
+LRESULT CALLBACK RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kReport) {
+        g_reported.push_back(reinterpret_cast<const wchar_t*>(wParam));
+        return 0;
+    }
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+struct WindowDeleter {
+    void operator()(HWND hwnd) const { ::DestroyWindow(hwnd); }
+};
+using Window = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+
+} // namespace
+
+TEST(LinkLabelDpi, ANewDialogFontForAnotherDpiMovesWhereAClickHits)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = RecorderProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"MorvaneTestRecorder";
+    ::RegisterClassW(&wc);
+    Window recorder(::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      wc.hInstance, nullptr));
+    Window parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr, wc.hInstance,
+                                    nullptr));
+    ASSERT_TRUE(recorder && parent);
+
+    // As a dialog makes it: a right-aligned static of 36 x 8 dialog units in the dialog's font.
+    Font font = DialogFont(96);
+    DialogUnits units(font.get());
+    HWND hwnd = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_RIGHT, units.X(6), units.Y(32),
+                                  units.X(36), units.Y(8), parent.get(), nullptr, wc.hInstance, nullptr);
+    ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    CPPHtmlStatic label;
+    ASSERT_TRUE(label.SubclassWindow(hwnd));
+    label.SetWindowText(L"<a msg=\"MD5\">MD5</a>");
+    label.SetNotifyTarget(recorder.get(), kReport, 0);
+
+    auto clickAt = [&](int x) {
+        g_reported.clear();
+        ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, units.Y(8) / 2));
+        ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, units.Y(8) / 2));
+        return g_reported == std::vector<std::wstring>{L"MD5"};
+    };
+    int previousStart = 0;
+    for (UINT dpi : {96u, 144u, 192u, 120u}) {
+        SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+        if (dpi != 96) {
+            // What the dialog manager does when the dialog moves to a monitor of this DPI.
+            Font next = DialogFont(dpi);
+            units = DialogUnits(next.get());
+            ::SetWindowPos(hwnd, nullptr, units.X(6), units.Y(32), units.X(36), units.Y(8), SWP_NOZORDER);
+            ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
+            ::SendMessageW(hwnd, WM_DPICHANGED_AFTERPARENT, 0, 0);
+            font = std::move(next);
+        }
+        // The word stands at the right end, as wide as it is in the label's font for this DPI.
+        const Font labelFont = LabelFont(font.get());
+        const int start = units.X(36) - Measuring(labelFont.get()).Width(L"MD5");
+        EXPECT_TRUE(clickAt(start + 1)) << "its first letter";
+        EXPECT_TRUE(clickAt(units.X(36) - 1)) << "its last letter";
+        EXPECT_FALSE(clickAt(start - 2)) << "just before it";
+        if (dpi != 96 && previousStart != start) {
+            // Where the word began before the change is now another place of the label.
+            EXPECT_EQ(clickAt(previousStart + 1), previousStart + 1 >= start);
+        }
+        previousStart = start;
+    }
+    label.UnsubclassWindow();
+}
