@@ -1,0 +1,256 @@
+#include "crypto/FileDigests.h"
+
+#include <vector>
+
+#include "framework/Handle.h"
+
+namespace MFC {
+namespace Cryptography {
+
+HANDLE OpenFileForDigest(const CString& path)
+{
+    // The one open of every digest read, so that all of them treat paths and sharing alike.
+    // Others may go on reading and writing the file while it is digested.
+    return ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+namespace {
+
+constexpr unsigned kDigestCount = 2; // MD5 and SHA-1
+
+// One digest with a provider context of its own: no two threads share a context or a hash.
+class DigestHash {
+public:
+    explicit DigestHash(ALG_ID algorithm)
+    {
+        if (!::CryptAcquireContextW(&m_hProv, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT)) {
+            m_hProv = 0;
+            return;
+        }
+        if (!::CryptCreateHash(m_hProv, algorithm, 0, 0, &m_hHash))
+            m_hHash = 0;
+    }
+    ~DigestHash()
+    {
+        if (m_hHash)
+            ::CryptDestroyHash(m_hHash);
+        if (m_hProv)
+            ::CryptReleaseContext(m_hProv, 0);
+    }
+    DigestHash(const DigestHash&) = delete;
+    DigestHash& operator=(const DigestHash&) = delete;
+
+    bool IsValid() const { return m_hHash != 0; }
+    bool Add(const BYTE* data, DWORD length) { return ::CryptHashData(m_hHash, data, length, 0) != FALSE; }
+    // Finishes the hash: its value, as HashFile gives it.
+    bool Finish(CByteArray& value)
+    {
+        DWORD size = 0;
+        DWORD sizeLength = sizeof(size);
+        if (!::CryptGetHashParam(m_hHash, HP_HASHSIZE, reinterpret_cast<BYTE*>(&size), &sizeLength, 0))
+            return false;
+        CByteArray bytes;
+        bytes.SetSize(size);
+        DWORD length = size;
+        if (!::CryptGetHashParam(m_hHash, HP_HASHVAL, bytes.GetData(), &length, 0) || length != size)
+            return false;
+        value = bytes;
+        return true;
+    }
+
+private:
+    HCRYPTPROV m_hProv = 0;
+    HCRYPTHASH m_hHash = 0;
+};
+
+// Blocks between the reader and the digests. Block k of the file goes into slot
+// k % kDigestRingBlocks; the reader refills a slot only once every digest still running has
+// taken in the block that it holds. All fields are guarded by the lock.
+struct BlockRing {
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE added = CONDITION_VARIABLE_INIT; // a block came, or the reading stopped
+    CONDITION_VARIABLE taken = CONDITION_VARIABLE_INIT; // a digest took a block in, or stopped
+
+    std::vector<BYTE> storage = std::vector<BYTE>(static_cast<size_t>(kDigestBlockSize) * kDigestRingBlocks);
+    DWORD lengths[kDigestRingBlocks] = {};
+    ULONGLONG blocks = 0;  // blocks read so far
+    bool ended = false;    // the last block has been read
+    bool aborted = false;  // the reading stopped early: a read failed or the run was cancelled
+    ULONGLONG takenIn[kDigestCount] = {};
+    bool running[kDigestCount] = {}; // a digest that stopped holds no block back
+
+    BYTE* Slot(ULONGLONG block) { return storage.data() + static_cast<size_t>(block % kDigestRingBlocks) * kDigestBlockSize; }
+};
+
+class RingLock {
+public:
+    explicit RingLock(BlockRing& ring) : m_ring(ring) { ::AcquireSRWLockExclusive(&ring.lock); }
+    ~RingLock() { ::ReleaseSRWLockExclusive(&m_ring.lock); }
+    RingLock(const RingLock&) = delete;
+    RingLock& operator=(const RingLock&) = delete;
+    void Wait(CONDITION_VARIABLE& condition) { ::SleepConditionVariableSRW(&condition, &m_ring.lock, INFINITE, 0); }
+
+private:
+    BlockRing& m_ring;
+};
+
+struct DigestWork {
+    BlockRing* ring;
+    unsigned index;
+    DigestHash* hash;
+    bool complete; // every block went into the hash
+};
+
+// A digest's thread: takes in the blocks in order until the last one, or until the reading
+// is aborted.
+DWORD WINAPI DigestThread(LPVOID parameter)
+{
+    DigestWork& work = *static_cast<DigestWork*>(parameter);
+    BlockRing& ring = *work.ring;
+    for (ULONGLONG next = 0;;) {
+        DWORD length = 0;
+        {
+            RingLock lock(ring);
+            while (next == ring.blocks && !ring.ended && !ring.aborted)
+                lock.Wait(ring.added);
+            if (ring.aborted || next == ring.blocks) {
+                work.complete = !ring.aborted;
+                ring.running[work.index] = false;
+                break;
+            }
+            length = ring.lengths[next % kDigestRingBlocks];
+        }
+        // The slot stays as it is until this digest has counted it taken.
+        const bool hashed = work.hash->Add(ring.Slot(next), length);
+        {
+            RingLock lock(ring);
+            ring.takenIn[work.index] = ++next;
+            if (!hashed)
+                ring.running[work.index] = false;
+        }
+        ::WakeConditionVariable(&ring.taken);
+        if (!hashed)
+            return 0;
+    }
+    ::WakeConditionVariable(&ring.taken);
+    return 0;
+}
+
+// Reads the file into the ring until its end, a failed read, a cancel, or until no digest is
+// left running. False when the reading stopped early for a failure or a cancel.
+bool ReadIntoRing(HANDLE file, BlockRing& ring, CDigestObserver* observer)
+{
+    LARGE_INTEGER fileSize{};
+    bool sizeKnown = ::GetFileSizeEx(file, &fileSize) != FALSE;
+    ULONGLONG size = sizeKnown ? static_cast<ULONGLONG>(fileSize.QuadPart) : 0;
+    ULONGLONG bytesRead = 0;
+    for (ULONGLONG block = 0;; ++block) {
+        if (observer && observer->IsCancelled()) {
+            {
+                RingLock lock(ring);
+                ring.aborted = true;
+            }
+            ::WakeAllConditionVariable(&ring.added);
+            return false;
+        }
+        {
+            // Wait for the slot of this block to be free: taken in by every running digest.
+            RingLock lock(ring);
+            for (;;) {
+                bool anyRunning = false;
+                ULONGLONG oldest = block;
+                for (unsigned i = 0; i < kDigestCount; ++i) {
+                    if (ring.running[i]) {
+                        anyRunning = true;
+                        oldest = ring.takenIn[i] < oldest ? ring.takenIn[i] : oldest;
+                    }
+                }
+                if (!anyRunning)
+                    return true; // no digest left to read for
+                if (block - oldest < kDigestRingBlocks)
+                    break;
+                lock.Wait(ring.taken);
+            }
+        }
+        DWORD got = 0;
+        const bool read = ::ReadFile(file, ring.Slot(block), kDigestBlockSize, &got, nullptr) != FALSE;
+        {
+            RingLock lock(ring);
+            if (!read)
+                ring.aborted = true;
+            else if (got == 0)
+                ring.ended = true;
+            else {
+                ring.lengths[block % kDigestRingBlocks] = got;
+                ring.blocks = block + 1;
+            }
+        }
+        ::WakeAllConditionVariable(&ring.added);
+        if (!read)
+            return false;
+        if (got == 0)
+            return true;
+        bytesRead += got;
+        if (observer) {
+            if (sizeKnown && bytesRead > size) {
+                // The file has grown since its size was taken.
+                sizeKnown = ::GetFileSizeEx(file, &fileSize) != FALSE;
+                size = sizeKnown ? static_cast<ULONGLONG>(fileSize.QuadPart) : 0;
+                if (size < bytesRead)
+                    size = bytesRead;
+            }
+            observer->OnBytesRead(bytesRead, sizeKnown ? size : 0, sizeKnown);
+        }
+    }
+}
+
+} // namespace
+
+FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer)
+{
+    FileDigests result;
+    DigestHash md5(CALG_MD5);
+    DigestHash sha1(CALG_SHA1);
+    DigestHash* hashes[kDigestCount] = {&md5, &sha1};
+    if (!md5.IsValid() && !sha1.IsValid())
+        return result;
+
+    CHandle file(OpenFileForDigest(path));
+    if (!file)
+        return result;
+
+    BlockRing ring;
+    DigestWork work[kDigestCount] = {};
+    HANDLE threads[kDigestCount] = {};
+    DWORD threadCount = 0;
+    for (unsigned i = 0; i < kDigestCount; ++i) {
+        work[i] = DigestWork{&ring, i, hashes[i], false};
+        if (!hashes[i]->IsValid())
+            continue;
+        ring.running[i] = true;
+        HANDLE thread = ::CreateThread(nullptr, 0, DigestThread, &work[i], 0, nullptr);
+        if (!thread) {
+            ring.running[i] = false; // this digest fails; the other goes on
+            continue;
+        }
+        threads[threadCount++] = thread;
+    }
+
+    const bool wholeFile = threadCount > 0 && ReadIntoRing(file.Get(), ring, observer);
+    // The digests stop at the last block or at once after an abort.
+    if (threadCount > 0)
+        ::WaitForMultipleObjects(threadCount, threads, TRUE, INFINITE);
+    for (DWORD i = 0; i < threadCount; ++i)
+        ::CloseHandle(threads[i]);
+    file.Close();
+
+    if (wholeFile) {
+        result.md5Ok = work[0].complete && md5.Finish(result.md5);
+        result.sha1Ok = work[1].complete && sha1.Finish(result.sha1);
+    }
+    return result;
+}
+
+} // namespace Cryptography
+} // namespace MFC
