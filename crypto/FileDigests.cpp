@@ -9,8 +9,8 @@ namespace Cryptography {
 
 HANDLE OpenFileForDigest(const CString& path)
 {
-    // The one open of every digest read, so that all of them treat paths and sharing alike.
-    // Others may go on reading and writing the file while it is digested.
+    // As HashFile opens its file: both ways of digesting a file must treat paths, sharing and
+    // locks alike, so that they succeed and fail on the same files.
     return ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }

@@ -13,7 +13,7 @@ namespace Cryptography {
 
 // Opens a file to read its bytes for a digest: read access only, sequential, and others may go
 // on reading and writing it. INVALID_HANDLE_VALUE when it cannot be opened (missing, a folder,
-// locked, access refused). Every file whose digest is taken is opened here.
+// locked, access refused).
 HANDLE OpenFileForDigest(const CString& path);
 
 // Bytes per read, and blocks in the ring: the memory of a run is their product, whatever the
