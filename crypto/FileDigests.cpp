@@ -66,7 +66,9 @@ private:
 
 // Blocks between the reader and the digests. Block k of the file goes into slot
 // k % kDigestRingBlocks; the reader refills a slot only once every digest still running has
-// taken in the block that it holds. All fields are guarded by the lock.
+// taken in the block that it holds. The counts and flags are guarded by the lock; a slot's
+// bytes belong to the reader until its block is counted in `blocks`, then to the digests
+// until each has counted it in `takenIn`.
 struct BlockRing {
     SRWLOCK lock = SRWLOCK_INIT;
     CONDITION_VARIABLE added = CONDITION_VARIABLE_INIT; // a block came, or the reading stopped
