@@ -17,8 +17,6 @@ HANDLE OpenFileForDigest(const CString& path)
 
 namespace {
 
-constexpr unsigned kDigestCount = 2; // MD5 and SHA-1
-
 // One digest with a provider context of its own: no two threads share a context or a hash.
 class DigestHash {
 public:
@@ -64,25 +62,28 @@ private:
     HCRYPTHASH m_hHash = 0;
 };
 
-// Blocks between the reader and the digests. Block k of the file goes into slot
-// k % kDigestRingBlocks; the reader refills a slot only once every digest still running has
-// taken in the block that it holds. The counts and flags are guarded by the lock; a slot's
-// bytes belong to the reader until its block is counted in `blocks`, then to the digests
-// until each has counted it in `takenIn`.
+// Blocks between the reader and the digest thread. Block k of the file goes into slot
+// k % kDigestRingBlocks; the reader refills a slot only once the digest thread, while it runs,
+// has taken in the block that it holds. The counts and flags are guarded by the lock; a slot's
+// bytes are the reader's until its block is counted in `blocks`, then read-only until the
+// digest thread has counted it in `takenIn`.
 struct BlockRing {
     SRWLOCK lock = SRWLOCK_INIT;
     CONDITION_VARIABLE added = CONDITION_VARIABLE_INIT; // a block came, or the reading stopped
-    CONDITION_VARIABLE taken = CONDITION_VARIABLE_INIT; // a digest took a block in, or stopped
+    CONDITION_VARIABLE taken = CONDITION_VARIABLE_INIT; // the thread took a block in, or stopped
 
     std::vector<BYTE> storage = std::vector<BYTE>(static_cast<size_t>(kDigestBlockSize) * kDigestRingBlocks);
     DWORD lengths[kDigestRingBlocks] = {};
-    ULONGLONG blocks = 0;  // blocks read so far
-    bool ended = false;    // the last block has been read
-    bool aborted = false;  // the reading stopped early: a read failed or the run was cancelled
-    ULONGLONG takenIn[kDigestCount] = {};
-    bool running[kDigestCount] = {}; // a digest that stopped holds no block back
+    ULONGLONG blocks = 0;   // blocks read so far
+    bool ended = false;     // the last block has been read
+    bool aborted = false;   // the reading stopped early: a read failed or the run was cancelled
+    ULONGLONG takenIn = 0;  // blocks the digest thread has taken in
+    bool running = false;   // the digest thread goes on; once it stops it holds no block back
 
-    BYTE* Slot(ULONGLONG block) { return storage.data() + static_cast<size_t>(block % kDigestRingBlocks) * kDigestBlockSize; }
+    BYTE* Slot(ULONGLONG block)
+    {
+        return storage.data() + static_cast<size_t>(block % kDigestRingBlocks) * kDigestBlockSize;
+    }
 };
 
 class RingLock {
@@ -97,18 +98,17 @@ private:
     BlockRing& m_ring;
 };
 
-struct DigestWork {
+struct ThreadDigest {
     BlockRing* ring;
-    unsigned index;
     DigestHash* hash;
     bool complete; // every block went into the hash
 };
 
-// A digest's thread: takes in the blocks in order until the last one, or until the reading
+// The digest thread: takes in the blocks in order until the last one, or until the reading
 // is aborted.
 DWORD WINAPI DigestThread(LPVOID parameter)
 {
-    DigestWork& work = *static_cast<DigestWork*>(parameter);
+    ThreadDigest& work = *static_cast<ThreadDigest*>(parameter);
     BlockRing& ring = *work.ring;
     for (ULONGLONG next = 0;;) {
         DWORD length = 0;
@@ -118,18 +118,17 @@ DWORD WINAPI DigestThread(LPVOID parameter)
                 lock.Wait(ring.added);
             if (ring.aborted || next == ring.blocks) {
                 work.complete = !ring.aborted;
-                ring.running[work.index] = false;
+                ring.running = false;
                 break;
             }
             length = ring.lengths[next % kDigestRingBlocks];
         }
-        // The slot stays as it is until this digest has counted it taken.
         const bool hashed = work.hash->Add(ring.Slot(next), length);
         {
             RingLock lock(ring);
-            ring.takenIn[work.index] = ++next;
+            ring.takenIn = ++next;
             if (!hashed)
-                ring.running[work.index] = false;
+                ring.running = false;
         }
         ::WakeConditionVariable(&ring.taken);
         if (!hashed)
@@ -139,9 +138,12 @@ DWORD WINAPI DigestThread(LPVOID parameter)
     return 0;
 }
 
-// Reads the file into the ring until its end, a failed read, a cancel, or until no digest is
-// left running. False when the reading stopped early for a failure or a cancel.
-bool ReadIntoRing(HANDLE file, BlockRing& ring, CDigestObserver* observer)
+// Reads the file into the ring until its end, a failed read, a cancel, or until neither
+// digest is left going, and takes each block into the reader's own hash (null when that
+// digest failed already; *readerHashOk turns false if it fails here). False when the
+// reading stopped early for a failure or a cancel.
+bool ReadIntoRing(HANDLE file, BlockRing& ring, DigestHash* readerHash, bool* readerHashOk,
+                  CDigestObserver* observer)
 {
     LARGE_INTEGER fileSize{};
     bool sizeKnown = ::GetFileSizeEx(file, &fileSize) != FALSE;
@@ -157,33 +159,22 @@ bool ReadIntoRing(HANDLE file, BlockRing& ring, CDigestObserver* observer)
             return false;
         }
         {
-            // Wait for the slot of this block to be free: taken in by every running digest.
+            // Wait until the thread has taken in the block that this one replaces.
             RingLock lock(ring);
-            for (;;) {
-                bool anyRunning = false;
-                ULONGLONG oldest = block;
-                for (unsigned i = 0; i < kDigestCount; ++i) {
-                    if (ring.running[i]) {
-                        anyRunning = true;
-                        oldest = ring.takenIn[i] < oldest ? ring.takenIn[i] : oldest;
-                    }
-                }
-                if (!anyRunning)
-                    return true; // no digest left to read for
-                if (block - oldest < kDigestRingBlocks)
-                    break;
+            while (ring.running && block - ring.takenIn >= kDigestRingBlocks)
                 lock.Wait(ring.taken);
-            }
+            if (!ring.running && !*readerHashOk)
+                return true; // no digest left to read for
         }
         DWORD got = 0;
         const bool read = ::ReadFile(file, ring.Slot(block), kDigestBlockSize, &got, nullptr) != FALSE;
         {
             RingLock lock(ring);
-            if (!read)
+            if (!read) {
                 ring.aborted = true;
-            else if (got == 0)
+            } else if (got == 0) {
                 ring.ended = true;
-            else {
+            } else {
                 ring.lengths[block % kDigestRingBlocks] = got;
                 ring.blocks = block + 1;
             }
@@ -193,6 +184,9 @@ bool ReadIntoRing(HANDLE file, BlockRing& ring, CDigestObserver* observer)
             return false;
         if (got == 0)
             return true;
+        // The slot stays as it is until this thread reads again.
+        if (*readerHashOk && !readerHash->Add(ring.Slot(block), got))
+            *readerHashOk = false;
         bytesRead += got;
         if (observer) {
             if (sizeKnown && bytesRead > size) {
@@ -212,9 +206,12 @@ bool ReadIntoRing(HANDLE file, BlockRing& ring, CDigestObserver* observer)
 FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer)
 {
     FileDigests result;
+    // MD5 on a thread of its own, SHA-1 on the reading thread: either way round the time stays
+    // near that of the slower digest alone, and with MD5 the slower one, as with the provider
+    // this was measured on, the MD5 thread sets the pace on one core while the reading and the
+    // faster SHA-1 share the other.
     DigestHash md5(CALG_MD5);
     DigestHash sha1(CALG_SHA1);
-    DigestHash* hashes[kDigestCount] = {&md5, &sha1};
     if (!md5.IsValid() && !sha1.IsValid())
         return result;
 
@@ -223,33 +220,27 @@ FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer)
         return result;
 
     BlockRing ring;
-    DigestWork work[kDigestCount] = {};
-    HANDLE threads[kDigestCount] = {};
-    DWORD threadCount = 0;
-    for (unsigned i = 0; i < kDigestCount; ++i) {
-        work[i] = DigestWork{&ring, i, hashes[i], false};
-        if (!hashes[i]->IsValid())
-            continue;
-        ring.running[i] = true;
-        HANDLE thread = ::CreateThread(nullptr, 0, DigestThread, &work[i], 0, nullptr);
-        if (!thread) {
-            ring.running[i] = false; // this digest fails; the other goes on
-            continue;
-        }
-        threads[threadCount++] = thread;
+    ThreadDigest threadDigest{&ring, &md5, false};
+    HANDLE thread = nullptr;
+    if (md5.IsValid()) {
+        ring.running = true;
+        thread = ::CreateThread(nullptr, 0, DigestThread, &threadDigest, 0, nullptr);
+        if (!thread)
+            ring.running = false; // MD5 fails; SHA-1 goes on
     }
 
-    const bool wholeFile = threadCount > 0 && ReadIntoRing(file.Get(), ring, observer);
-    // The digests stop at the last block or at once after an abort.
-    if (threadCount > 0)
-        ::WaitForMultipleObjects(threadCount, threads, TRUE, INFINITE);
-    for (DWORD i = 0; i < threadCount; ++i)
-        ::CloseHandle(threads[i]);
+    bool sha1Ok = sha1.IsValid();
+    const bool wholeFile = ReadIntoRing(file.Get(), ring, &sha1, &sha1Ok, observer);
+    if (thread) {
+        // It stops at the last block, or at once after an abort.
+        ::WaitForSingleObject(thread, INFINITE);
+        ::CloseHandle(thread);
+    }
     file.Close();
 
     if (wholeFile) {
-        result.md5Ok = work[0].complete && md5.Finish(result.md5);
-        result.sha1Ok = work[1].complete && sha1.Finish(result.sha1);
+        result.md5Ok = threadDigest.complete && md5.Finish(result.md5);
+        result.sha1Ok = sha1Ok && sha1.Finish(result.sha1);
     }
     return result;
 }

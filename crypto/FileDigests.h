@@ -1,7 +1,7 @@
 #pragma once
 // Both digests of a file from one read: the calling thread reads the file once into a small
-// ring of blocks, and an MD5 and a SHA-1 hash take in every block on two threads of their
-// own, side by side.
+// ring of blocks and takes each block into the SHA-1 hash itself, while a thread of its own
+// takes the same blocks into the MD5 hash, side by side.
 #include <windows.h>
 #include <wincrypt.h>
 
@@ -41,9 +41,10 @@ public:
 };
 
 // Reads the file once, from its start to where a read gives no more bytes, and computes the
-// MD5 and SHA-1 digests of exactly the bytes read. Each digest has a provider context and a
-// thread of its own and fails alone when these cannot be had; both fail when the file cannot
-// be opened or a read fails, and when the observer cancels. Returns when done.
+// MD5 and SHA-1 digests of exactly the bytes read. Each digest has a provider context of its
+// own and fails alone when that, its hash or (for MD5) its thread cannot be had; both fail
+// when the file cannot be opened or a read fails, and when the observer cancels. Returns when
+// done.
 FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer = nullptr);
 
 } // namespace Cryptography
