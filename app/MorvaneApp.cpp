@@ -4,11 +4,12 @@
 
 #include <vector>
 
-#include "crypto/Crypto.h"
 #include "crypto/TextFormat.h"
 #include "framework/FileDialog.h"
 #include "framework/FileOpen.h"
+#include "ui/DigestTask.h"
 #include "ui/MorvaneDlg.h"
+#include "ui/ProgressDlg.h"
 
 CMorvaneApp theApp;
 
@@ -68,7 +69,6 @@ BOOL CMorvaneApp::InitInstance()
     CWinApp::InitInstance();
     AfxEnableControlContainer();
 
-    MFC::Cryptography::CCrypto crypto;
     SetRegistryKey(L"Quillfen");
 
     CMorvaneCommandLineInfo commandLine;
@@ -82,11 +82,23 @@ BOOL CMorvaneApp::InitInstance()
         m_strFilePath = open.GetPathName();
     }
 
-    CByteArray digest;
-    if (crypto.HashFile(m_strFilePath, digest, CALG_MD5))
-        m_strMD5 = BytesToHex(digest.GetData(), static_cast<unsigned>(digest.GetSize()));
-    if (crypto.HashFile(m_strFilePath, digest, CALG_SHA1))
-        m_strSHA = BytesToHex(digest.GetData(), static_cast<unsigned>(digest.GetSize()));
+    // Both digests from one read of the file, on threads of their own. A file that takes
+    // longer than a moment shows the progress window, whose Cancel ends the program at once,
+    // as cancelling the Open dialog does.
+    CDigestTask digests(m_strFilePath);
+    if (!digests.Wait(kProgressDelayMs)) {
+        CProgressDlg progress(digests, m_strFilePath);
+        const INT_PTR ended = progress.DoModal();
+        if (ended == IDCANCEL)
+            return FALSE;
+        if (ended != IDOK)
+            digests.Wait(INFINITE); // no window could be shown: wait as without one
+    }
+    const MFC::Cryptography::FileDigests& result = digests.Result();
+    if (result.md5Ok)
+        m_strMD5 = BytesToHex(result.md5.GetData(), static_cast<unsigned>(result.md5.GetSize()));
+    if (result.sha1Ok)
+        m_strSHA = BytesToHex(result.sha1.GetData(), static_cast<unsigned>(result.sha1.GetSize()));
 
     CMorvaneDlg dialog;
     m_pMainWnd = &dialog;

@@ -4,6 +4,7 @@
 #define IDD_ABOUTBOX        100
 #define IDS_ABOUTBOX        101
 #define IDD_MORVANE_DIALOG  102
+#define IDD_PROGRESS        110
 #define IDR_MAINFRAME       128
 
 #define IDC_HEADLINE        1000
@@ -14,6 +15,8 @@
 #define IDC_DONATE_LINK     1007
 #define IDC_TOOLS_LINK      1008
 #define IDC_SAVE            1009
+#define IDC_PROGRESS_NAME   1020
+#define IDC_PROGRESS_BAR    1021
 
 #ifndef IDC_STATIC
 #define IDC_STATIC          (-1)

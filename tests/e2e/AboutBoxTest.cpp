@@ -90,15 +90,6 @@ protected:
     HWND m_dialog = nullptr;
 };
 
-// Where the close box of a window's caption is, in screen coordinates.
-POINT CloseBox(HWND window)
-{
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    return POINT{r.right - ::GetSystemMetrics(SM_CXFRAME) - ::GetSystemMetrics(SM_CXSIZE) / 2,
-                 r.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
-}
-
 } // namespace
 
 TEST_F(AboutBox, OpensModallyFreshEachTimeAndEndsInEachUsualWay)

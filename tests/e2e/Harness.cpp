@@ -149,6 +149,15 @@ POINT Centre(HWND hwnd)
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+POINT CloseBox(HWND hwnd)
+{
+    // At the right end of the caption.
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return POINT{r.right - ::GetSystemMetrics(SM_CXFRAME) - ::GetSystemMetrics(SM_CXSIZE) / 2,
+                 r.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+}
+
 void ClickAt(POINT screen)
 {
     // Arrive from elsewhere, so the window under the pointer sees it come.

@@ -50,6 +50,8 @@ std::wstring WindowText(HWND hwnd);
 std::wstring ItemText(HWND dialog, int id);
 // Centre of a window in screen coordinates.
 POINT Centre(HWND hwnd);
+// The middle of a window's close box, in screen coordinates.
+POINT CloseBox(HWND hwnd);
 void ClickAt(POINT screen);
 void PressKey(WORD virtualKey);
 // Presses the key with Shift held.

@@ -150,11 +150,7 @@ TEST(ResultsDialog, OkEscapeAndTheCloseBoxEndTheProgram)
         MorvaneProcess morvane(path);
         HWND dialog = morvane.WaitForDialog(kCaption);
         ASSERT_TRUE(dialog);
-        // The close box sits at the right end of the caption.
-        RECT r{};
-        ::GetWindowRect(dialog, &r);
-        POINT closeBox{r.right - ::GetSystemMetrics(SM_CXFRAME) - ::GetSystemMetrics(SM_CXSIZE) / 2,
-                       r.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+        const POINT closeBox = CloseBox(dialog);
         const LRESULT hit = ::SendMessageW(dialog, WM_NCHITTEST, 0, MAKELPARAM(closeBox.x, closeBox.y));
         ASSERT_EQ(hit, HTCLOSE);
         ClickAt(closeBox);

@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include <winioctl.h>
+
 #include <stdexcept>
 
 namespace {
@@ -84,6 +86,39 @@ void WriteFileAt(const std::wstring& fullPath, const std::string& bytes)
     ::CloseHandle(file);
     if (!ok || written != bytes.size())
         throw std::runtime_error("cannot write test file");
+}
+
+bool MakeZeroFile(const std::wstring& path, unsigned long long size)
+{
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD returned = 0;
+    // Where the file system has no sparse files, the size alone still writes no bytes.
+    ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool sized = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    ::CloseHandle(file);
+    if (!sized)
+        ::DeleteFileW(path.c_str());
+    return sized;
+}
+
+bool WaitUntilUnused(const std::wstring& path, DWORD timeoutMs)
+{
+    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(file);
+            return true;
+        }
+        if (::GetTickCount64() >= end)
+            return false;
+        ::Sleep(20);
+    }
 }
 
 std::string ReadBytes(const std::wstring& path)

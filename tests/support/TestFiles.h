@@ -21,6 +21,14 @@ private:
     std::wstring m_path;
 };
 
+// Makes a file of the size whose bytes are all zero, sparse where the file system allows, so
+// that even a file of many GiB costs no disk space and no time to make. False when it cannot.
+bool MakeZeroFile(const std::wstring& path, unsigned long long size);
+
+// True once the file can be opened with no sharing at all, that is once nobody else has it
+// open, waiting at most the given time.
+bool WaitUntilUnused(const std::wstring& path, DWORD timeoutMs);
+
 // The file's whole content, or "(cannot open)".
 std::string ReadBytes(const std::wstring& path);
 // The \\?\ form of a full drive path, which the file functions take at any length; written

@@ -1,0 +1,90 @@
+#include "ui/ProgressDlg.h"
+
+#include <commctrl.h>
+
+#include "framework/WinApp.h"
+#include "ui/PathFunctions.h"
+
+int ProgressBarPosition(ULONGLONG done, ULONGLONG total)
+{
+    if (total == 0)
+        return 0;
+    if (done >= total)
+        return kProgressBarRange;
+    return static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kProgressBarRange);
+}
+
+BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
+    ON_MESSAGE(WM_DIGEST_PROGRESS, OnDigestProgress)
+    ON_MESSAGE(WM_DIGEST_DONE, OnDigestDone)
+END_MESSAGE_MAP()
+
+CProgressDlg::CProgressDlg(CDigestTask& task, const CString& filePath)
+    : CDialog(IDD_PROGRESS, nullptr), m_task(task), m_strFileName(GetFileNameFromPath(filePath.str()))
+{
+    m_hIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
+
+CProgressDlg::~CProgressDlg()
+{
+    m_task.Follow(nullptr, 0, 0);
+}
+
+BOOL CProgressDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SetDlgItemTextW(m_hWnd, IDC_PROGRESS_NAME, m_strFileName);
+    ::SendDlgItemMessageW(m_hWnd, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, kProgressBarRange);
+    // Done between the start-up's wait and now: end before the window is ever shown.
+    if (m_task.Follow(m_hWnd, WM_DIGEST_PROGRESS, WM_DIGEST_DONE)) {
+        EndDialog(IDOK);
+        return TRUE;
+    }
+    ShowProgress();
+    return TRUE; // the focus goes to Cancel
+}
+
+void CProgressDlg::OnOK() {}
+
+void CProgressDlg::OnCancel()
+{
+    m_task.Cancel();
+    EndDialog(IDCANCEL);
+}
+
+LRESULT CProgressDlg::OnDigestProgress(WPARAM, LPARAM)
+{
+    ShowProgress();
+    return 0;
+}
+
+LRESULT CProgressDlg::OnDigestDone(WPARAM, LPARAM)
+{
+    EndDialog(IDOK);
+    return 0;
+}
+
+void CProgressDlg::ShowProgress()
+{
+    HWND bar = ::GetDlgItem(m_hWnd, IDC_PROGRESS_BAR);
+    // The bytes before the size: the size is never below the bytes read before it.
+    const ULONGLONG done = m_task.BytesRead();
+    bool sizeKnown = false;
+    const ULONGLONG size = m_task.Size(&sizeKnown);
+    if (sizeKnown == m_bMarquee) {
+        m_bMarquee = !sizeKnown;
+        const LONG_PTR style = ::GetWindowLongPtrW(bar, GWL_STYLE);
+        ::SetWindowLongPtrW(bar, GWL_STYLE, m_bMarquee ? style | PBS_MARQUEE : style & ~static_cast<LONG_PTR>(PBS_MARQUEE));
+        ::SendMessageW(bar, PBM_SETMARQUEE, m_bMarquee, 0);
+        m_nPosition = -1;
+    }
+    if (m_bMarquee)
+        return;
+    const int position = ProgressBarPosition(done, size);
+    if (position != m_nPosition) {
+        m_nPosition = position;
+        ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    }
+}
