@@ -28,33 +28,6 @@ std::vector<std::wstring> ControlTexts(HWND dialog)
     return texts;
 }
 
-// A string of the executable's version record, read the way the shell's property page does.
-std::wstring VersionString(const std::wstring& exe, const wchar_t* name)
-{
-    DWORD handle = 0;
-    const DWORD size = ::GetFileVersionInfoSizeW(exe.c_str(), &handle);
-    std::vector<BYTE> data(size);
-    if (!size || !::GetFileVersionInfoW(exe.c_str(), 0, size, data.data()))
-        return L"(no version record)";
-    void* value = nullptr;
-    UINT length = 0;
-    const std::wstring key = std::wstring(L"\\StringFileInfo\\040904e4\\") + name;
-    if (!::VerQueryValueW(data.data(), key.c_str(), &value, &length) || !value)
-        return L"(no " + std::wstring(name) + L")";
-    return static_cast<const wchar_t*>(value);
-}
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
-{
-    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (::GetTickCount64() > end)
-            return false;
-        Settle(50);
-    }
-    return true;
-}
-
 class AboutBox : public ::testing::Test {
 protected:
     void SetUp() override

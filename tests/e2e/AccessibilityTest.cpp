@@ -22,17 +22,6 @@ const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
 const COLORREF kGreen = RGB(4, 124, 5);
 const COLORREF kRed = RGB(186, 75, 20);
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
-{
-    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (::GetTickCount64() > end)
-            return false;
-        Settle(50);
-    }
-    return true;
-}
-
 std::string Rgb(COLORREF c)
 {
     return "RGB(" + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +

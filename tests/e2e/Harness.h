@@ -3,6 +3,7 @@
 // and acts with real mouse and keyboard input.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,3 +76,9 @@ COLORREF InkColour(HWND hwnd, const std::vector<COLORREF>& candidates);
 // Which pixels of a rectangle of the window's client area show the colour (within a small
 // tolerance), row by row, read from the screen.
 std::vector<bool> PixelsOfColour(HWND hwnd, const RECT& client, COLORREF colour);
+
+// Lets both processes run until the condition holds; false when it did not within the time.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+// A string of an executable's version record (US English, code page 1252), read the way the
+// shell's property page does, or a text in parentheses that says what is missing.
+std::wstring VersionString(const std::wstring& exe, const wchar_t* name);

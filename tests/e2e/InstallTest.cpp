@@ -245,22 +245,6 @@ std::wstring UninstallKey(const std::wstring& productCode)
     return L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + productCode;
 }
 
-// A string of an executable's version record.
-std::wstring VersionString(const std::wstring& exe, const wchar_t* name)
-{
-    DWORD handle = 0;
-    const DWORD size = ::GetFileVersionInfoSizeW(exe.c_str(), &handle);
-    std::vector<BYTE> data(size);
-    if (!size || !::GetFileVersionInfoW(exe.c_str(), 0, size, data.data()))
-        return L"(no version record)";
-    void* value = nullptr;
-    UINT length = 0;
-    const std::wstring key = std::wstring(L"\\StringFileInfo\\040904e4\\") + name;
-    if (!::VerQueryValueW(data.data(), key.c_str(), &value, &length) || !value)
-        return L"(no " + std::wstring(name) + L")";
-    return static_cast<const wchar_t*>(value);
-}
-
 // ---- Explorer's verb ---------------------------------------------------------------------------
 
 // The command line Explorer runs for a verb's command on one selected file: a REG_EXPAND_SZ

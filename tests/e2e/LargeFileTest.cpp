@@ -32,22 +32,6 @@ bool HasDialog(const MorvaneProcess& morvane, const std::wstring& caption)
     return false;
 }
 
-std::set<std::wstring> NamesIn(const std::wstring& folder)
-{
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..")
-            names.insert(name);
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    return names;
-}
-
 // The bar's position, asked of the window's own thread; -1 when it does not answer.
 int BarPosition(HWND progress)
 {

@@ -60,22 +60,6 @@ std::string Narrow(const std::wstring& ascii)
     return bytes;
 }
 
-std::set<std::wstring> NamesIn(const std::wstring& folder)
-{
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..")
-            names.insert(name);
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    return names;
-}
-
 class SaveReport : public ::testing::Test {
 protected:
     // Starts Morvane on a file in the scratch folder and waits for its results dialog.

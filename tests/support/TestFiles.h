@@ -2,6 +2,7 @@
 // Scratch files for tests: a fresh folder under %TEMP%, removed with everything in it.
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 class TempDir {
@@ -45,3 +46,5 @@ void WriteFileAt(const std::wstring& fullPath, const std::string& bytes);
 std::string PatternBytes(size_t count);
 // Uppercase hexadecimal text of bytes, written here independently of the code under test.
 std::wstring Hex(const void* bytes, size_t count);
+// The names of the entries of a folder, "." and ".." left out.
+std::set<std::wstring> NamesIn(const std::wstring& folder);
