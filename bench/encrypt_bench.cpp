@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "crypto/Crypto.h"
 
 using MFC::Cryptography::CCrypto;
@@ -27,22 +28,6 @@ class CBenchCrypto : public CCrypto {
 public:
     HCRYPTKEY Key() const { return m_hKey; }
 };
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] { LARGE_INTEGER f; ::QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-unsigned long long FileSize(const wchar_t* path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExW(path, GetFileExInfoStandard, &data))
-        return 0;
-    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
 
 // The least code that runs a file through the cipher: read 64 KiB, encrypt or decrypt it,
 // write it, repeat; a short read is the end. (It mishandles a ciphertext whose length is a

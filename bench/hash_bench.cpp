@@ -23,28 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "crypto/Crypto.h"
 #include "crypto/FileDigests.h"
 
 using MFC::Cryptography::CCrypto;
 
 namespace {
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] { LARGE_INTEGER f; ::QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-unsigned long long FileSize(const wchar_t* path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExW(path, GetFileExInfoStandard, &data))
-        return 0;
-    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
 
 // The least code that digests a file with the provider: read 64 KiB, hash it, repeat.
 // Small blocks also stay clear of Wine's SHA-1 fault on single calls of 512 MiB or more.

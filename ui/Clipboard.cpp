@@ -142,8 +142,10 @@ void SetClipboardText(CString text, HWND owner)
 HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral)
 {
     const HashVerdicts verdicts = ChooseHashVerdicts(clipboard, md5, sha);
-    const auto colour = [neutral](Verdict verdict) {
-        return verdict == Verdict::Match ? kMatchColour : verdict == Verdict::Mismatch ? kMismatchColour : neutral;
-    };
-    return {colour(verdicts.md5), colour(verdicts.sha)};
+    return {VerdictColour(verdicts.md5, neutral), VerdictColour(verdicts.sha, neutral)};
+}
+
+COLORREF VerdictColour(Verdict verdict, COLORREF neutral)
+{
+    return verdict == Verdict::Match ? kMatchColour : verdict == Verdict::Mismatch ? kMismatchColour : neutral;
 }

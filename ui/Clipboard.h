@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "framework/String.h"
+#include "ui/Verdict.h"
 
 // The longest 8-bit text that can convert to a digest text: 40 UTF-16 units of at most
 // 4 bytes each (4-byte GB18030 and UTF-8 forms; every other code page needs fewer).
@@ -47,4 +48,6 @@ struct HashColours {
 };
 constexpr COLORREF kMatchColour = RGB(4, 124, 5);
 constexpr COLORREF kMismatchColour = RGB(186, 75, 20);
+// The text colour that shows a verdict: the match or mismatch colour, or the neutral one.
+COLORREF VerdictColour(Verdict verdict, COLORREF neutral);
 HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral);

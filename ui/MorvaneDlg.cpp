@@ -182,14 +182,14 @@ void CMorvaneDlg::UpdateHashColours()
 {
     UpdateData(TRUE);
     const CString clipboard = m_clipboard.Read();
-    const HashColours colours =
-        ChooseHashColours(clipboard, m_strMD5Edit, m_strSHAEdit, ::GetSysColor(COLOR_WINDOWTEXT));
     const HashVerdicts verdicts = ChooseHashVerdicts(clipboard, m_strMD5Edit, m_strSHAEdit);
+    const COLORREF neutral = ::GetSysColor(COLOR_WINDOWTEXT);
     // A box repaints only when its colour or verdict changes: redrawing both twenty times a
     // second would show nothing new and keep the program busy for as long as it is open.
     // The mark beside a box changes on the same update as its colour.
-    const std::tuple<CDigestBox*, COLORREF, Verdict> boxes[] = {{&m_ctlSHAEdit, colours.sha, verdicts.sha},
-                                                                {&m_ctlMD5Edit, colours.md5, verdicts.md5}};
+    const std::tuple<CDigestBox*, COLORREF, Verdict> boxes[] = {
+        {&m_ctlSHAEdit, VerdictColour(verdicts.sha, neutral), verdicts.sha},
+        {&m_ctlMD5Edit, VerdictColour(verdicts.md5, neutral), verdicts.md5}};
     for (const auto& [box, colour, verdict] : boxes) {
         const bool verdictChanged = box->SetVerdict(verdict);
         if (box->m_crText == colour && !verdictChanged)
