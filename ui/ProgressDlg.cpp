@@ -11,7 +11,32 @@ int ProgressBarPosition(ULONGLONG done, ULONGLONG total)
         return 0;
     if (done >= total)
         return kProgressBarRange;
-    return static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kProgressBarRange);
+    // done * range / total in integers, exact for every 64-bit size: binary long
+    // multiplication of done by the range, reduced modulo total at each step, so no
+    // intermediate exceeds total. (Floating point gave the 32-bit build, which computes on the
+    // x87 unit, other positions than the 64-bit one.)
+    ULONGLONG position = 0;
+    ULONGLONG remainder = 0; // always below total
+    // remainder += addend modulo total, carrying into the position; both are below total, so
+    // nothing overflows.
+    const auto add = [total, &position, &remainder](ULONGLONG addend) {
+        if (remainder >= total - addend) {
+            remainder -= total - addend;
+            ++position;
+        } else {
+            remainder += addend;
+        }
+    };
+    for (int bit = 30; bit >= 0; --bit) {
+        position *= 2;
+        add(remainder);
+        if ((static_cast<unsigned>(kProgressBarRange) >> bit) & 1)
+            add(done);
+    }
+    // To the nearest position: a bar just short of a step shows that step.
+    if (remainder >= total - remainder)
+        ++position;
+    return static_cast<int>(position < kProgressBarRange ? position : kProgressBarRange);
 }
 
 BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)

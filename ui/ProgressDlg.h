@@ -14,8 +14,9 @@ constexpr DWORD kProgressDelayMs = 500;
 // The bar's positions run from 0 to this.
 constexpr int kProgressBarRange = 1000;
 
-// The bar's position for bytes done of a total: proportional, never beyond the range, and 0
-// for a total of 0.
+// The bar's position for bytes done of a total: proportional, rounded to the nearest
+// position, never beyond the range, and 0 for a total of 0. Integer arithmetic, so both
+// builds give the same position.
 int ProgressBarPosition(ULONGLONG done, ULONGLONG total);
 
 class CProgressDlg : public CDialog {

@@ -151,6 +151,9 @@ TEST(ProgressBarPosition, ProportionalAndNeverBeyondTheEnd)
         {1000, 1000, kProgressBarRange}, {5000, 1000, kProgressBarRange}, {1, 3, 333},
         {4 * kGiB, 8 * kGiB, 500},       {top / 2, top, 500},             {top - 1, top, kProgressBarRange},
         {top, top, kProgressBarRange},   {top, 0, 0},
+        // Rounded to the nearest position, the same in both builds.
+        {2, 3, 667},                     {1, 2001, 0},                    {1999, 2000, kProgressBarRange},
+        {top / 1000 * 999, top, 999},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgressBarPosition(c.done, c.total), c.position) << c.done << " of " << c.total;
