@@ -7,16 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-DWORD Scaled(DWORD ms)
-{
-    static const DWORD scale = [] {
-        const char* text = std::getenv("MORVANE_TIME_SCALE");
-        const long value = text ? std::strtol(text, nullptr, 10) : 1;
-        return value >= 1 && value <= 1000 ? static_cast<DWORD>(value) : 1u;
-    }();
-    return ms * scale;
-}
-
 std::wstring TestBinaryFolder()
 {
     wchar_t path[MAX_PATH];
@@ -105,7 +95,7 @@ std::vector<HWND> MorvaneProcess::Windows() const
 
 HWND MorvaneProcess::WaitForDialog(const std::wstring& caption, DWORD timeoutMs) const
 {
-    const ULONGLONG end = ::GetTickCount64() + Scaled(timeoutMs);
+    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
     while (m_pi.hProcess && ::GetTickCount64() < end) {
         for (HWND hwnd : Windows()) {
             wchar_t cls[64] = {};
@@ -123,7 +113,7 @@ HWND MorvaneProcess::WaitForDialog(const std::wstring& caption, DWORD timeoutMs)
 
 bool MorvaneProcess::WaitForExit(DWORD timeoutMs, DWORD* code) const
 {
-    if (!m_pi.hProcess || ::WaitForSingleObject(m_pi.hProcess, Scaled(timeoutMs)) != WAIT_OBJECT_0)
+    if (!m_pi.hProcess || ::WaitForSingleObject(m_pi.hProcess, timeoutMs) != WAIT_OBJECT_0)
         return false;
     if (code)
         ::GetExitCodeProcess(m_pi.hProcess, code);

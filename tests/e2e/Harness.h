@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-// Waits scaled for slow runs: MORVANE_TIME_SCALE (a whole number, default 1) multiplies
-// every wait for a window or a process, as under an emulated 32-bit Wine.
-DWORD Scaled(DWORD ms);
-
 // Path of Morvane.exe of the same build as this test program.
 std::wstring MorvaneExe();
 // Command-line quoting of one argument for the runtime's splitter.

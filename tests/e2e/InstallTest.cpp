@@ -161,9 +161,12 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
     return folder;
 }
 
+// Where the package installs: the program files folder of its own architecture, which for the
+// x86 package on 64-bit Windows is "Program Files (x86)". This test program is built for the
+// package's architecture, and FOLDERID_ProgramFilesX86 is "Program Files" on 32-bit Windows.
 std::wstring MakerFolder()
 {
-    return KnownFolder(FOLDERID_ProgramFiles) + L"\\Quillfen";
+    return KnownFolder(sizeof(void*) == 4 ? FOLDERID_ProgramFilesX86 : FOLDERID_ProgramFiles) + L"\\Quillfen";
 }
 
 std::wstring InstallFolder()
@@ -231,10 +234,12 @@ RegistryString ReadString(HKEY root, const std::wstring& key, const wchar_t* nam
     return value;
 }
 
+// In the registry view of the package's architecture (the x86 package writes its entries in the
+// 32-bit view of 64-bit Windows), which is this test program's own view.
 bool KeyExists(HKEY root, const std::wstring& key)
 {
     HKEY opened = nullptr;
-    if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &opened) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
         return false;
     ::RegCloseKey(opened);
     return true;
@@ -362,6 +367,8 @@ std::set<std::wstring> RegistryTraces(const std::vector<Package>& packages)
 {
     std::vector<std::wstring> needles{L"MORVANE", L"QUILLFEN"};
     for (const Package& p : packages) {
+        if (p.productCode.size() != 38)
+            continue; // an unreadable package; SetUp says so
         needles.push_back(Upper(p.productCode.substr(1, 36)));
         needles.push_back(PackedGuid(p.productCode));
         needles.push_back(PackedGuid(p.upgradeCode));

@@ -335,9 +335,10 @@ TEST_F(SaveReport, AReportThatCannotBeWrittenIsReportedAndTheDialogGoesOn)
     EXPECT_TRUE(Holds(m_dir / L"after.txt", Report()));
     ClipboardPutUnicode(kMD5);
     COLORREF ink = CLR_INVALID;
-    for (int i = 0; i < 40 && ink != kGreen; ++i) {
+    WaitUntil([&] {
         Settle(50);
         ink = InkColour(::GetDlgItem(m_dialog, IDC_MD5_EDIT), {kGreen, ::GetSysColor(COLOR_WINDOWTEXT)});
-    }
+        return ink == kGreen;
+    });
     EXPECT_EQ(ink, kGreen);
 }

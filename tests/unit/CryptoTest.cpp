@@ -190,8 +190,6 @@ TEST(HashFile, WithoutProviderOrHashObjectEveryCallFails)
 TEST(HashFile, FileLargerThanFourGiB)
 {
     // 2^32 + 1 zero bytes: any 32-bit size or offset on the way would lose all but one byte.
-    if (std::getenv("MORVANE_SKIP_LARGE"))
-        GTEST_SKIP() << "MORVANE_SKIP_LARGE is set";
     TempDir dir;
     const std::wstring path = dir / L"large.bin";
     {
