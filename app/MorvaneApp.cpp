@@ -32,14 +32,16 @@ CString ConvertPath(const wchar_t* path, Convert convert)
     return got > 0 && got < needed ? CString(large.data(), static_cast<int>(got)) : CString();
 }
 
-// The long form of a path; when that cannot be had, the path made absolute, or as given.
+// The long form of a path, found in the file-system view of a command-line path (the real
+// System32 also for the 32-bit build); when that cannot be had, the path made absolute, or as
+// given.
 CString LongPathOf(const wchar_t* path)
 {
     // A path of MAX_PATH characters or more is converted in its \\?\ form, which every
     // Windows takes at any length, and shown without the prefix.
     const std::wstring extended = AfxExtendedLengthPath(path);
     CString result = ConvertPath(extended.c_str(), [](const wchar_t* p, wchar_t* buffer, DWORD size) {
-        return ::GetLongPathNameW(p, buffer, size);
+        return AfxGetLongPathName(p, buffer, size, FileSystemView::Native);
     });
     if (!result.IsEmpty() && extended != path)
         result = AfxWithoutExtendedLengthPrefix(result.str()).c_str();

@@ -140,6 +140,14 @@ HANDLE AfxOpenFileForReading(const std::wstring& path, DWORD flagsAndAttributes,
                          flagsAndAttributes, nullptr);
 }
 
+DWORD AfxGetLongPathName(const wchar_t* path, wchar_t* buffer, DWORD size, FileSystemView view)
+{
+    if (view == FileSystemView::Process)
+        return ::GetLongPathNameW(path, buffer, size);
+    FileSystemRedirectionOff redirectionOff;
+    return ::GetLongPathNameW(path, buffer, size);
+}
+
 SameFileAnswer AfxSameFile(HANDLE a, HANDLE b)
 {
     // FILE_ID_INFO of Windows 8 and later: the file id of ReFS takes all 128 bits.

@@ -28,6 +28,9 @@ enum class FileSystemView {
 HANDLE AfxOpenFileForReading(const std::wstring& path, DWORD flagsAndAttributes,
                              FileSystemView view = FileSystemView::Process);
 
+// GetLongPathNameW with the path read in the view given: same arguments and result.
+DWORD AfxGetLongPathName(const wchar_t* path, wchar_t* buffer, DWORD size, FileSystemView view);
+
 // The full path with the Sysnative folder of the Windows folder named System32 instead
 // (case-insensitively, also after a \\?\ prefix); any other path as given. That is the
 // name of the real system folder where the file-system redirection is off.

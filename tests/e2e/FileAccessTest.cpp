@@ -155,6 +155,13 @@ private:
 const wchar_t kMessageDigestMD5[] = L"F96B697D7CB7938D525A2F31AAF161D0";
 const wchar_t kMessageDigestSHA[] = L"C12252CEDA8BE8994D5FA0290A47231C1D16AAE3";
 
+std::wstring Lower(std::wstring text)
+{
+    if (!text.empty())
+        ::CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
 // One file name in both system folders of 64-bit Windows: "abc" in the real (64-bit) one and
 // "message digest" in the 32-bit one, which a 32-bit program sees as System32. Made by this
 // 32-bit program through the names it has for them, Sysnative and SysWOW64; removed at the end.
@@ -275,7 +282,8 @@ TEST(FileAccess, InA32BitProcessOn64BitWindowsACommandLinePathNamesTheFileAsTheS
         const Shown shown = Show(Quote(path));
         EXPECT_EQ(shown.md5, c.md5);
         EXPECT_EQ(shown.sha, c.sha);
-        EXPECT_NE(shown.headline.find(L"file:\\" + path + L"\""), std::wstring::npos)
+        // The path as given, in the letter case of the folders on disk.
+        EXPECT_NE(Lower(shown.headline).find(Lower(L"file:\\" + path + L"\"")), std::wstring::npos)
             << std::string(shown.headline.begin(), shown.headline.end());
     }
 }
