@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <vector>
 
 #include "crypto/TextFormat.h"
@@ -31,14 +32,16 @@ CString ConvertPath(const wchar_t* path, Convert convert)
     return got > 0 && got < needed ? CString(large.data(), static_cast<int>(got)) : CString();
 }
 
-// The long form of a path; when that cannot be had, the path made absolute, or as given.
+// The long form of a path, found in the file-system view of a command-line path (the real
+// System32 also for the 32-bit build); when that cannot be had, the path made absolute, or as
+// given.
 CString LongPathOf(const wchar_t* path)
 {
     // A path of MAX_PATH characters or more is converted in its \\?\ form, which every
     // Windows takes at any length, and shown without the prefix.
     const std::wstring extended = AfxExtendedLengthPath(path);
     CString result = ConvertPath(extended.c_str(), [](const wchar_t* p, wchar_t* buffer, DWORD size) {
-        return ::GetLongPathNameW(p, buffer, size);
+        return AfxGetLongPathName(p, buffer, size, FileSystemView::Native);
     });
     if (!result.IsEmpty() && extended != path)
         result = AfxWithoutExtendedLengthPrefix(result.str()).c_str();
@@ -73,8 +76,12 @@ BOOL CMorvaneApp::InitInstance()
 
     CMorvaneCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
+    // A path from the command line comes from the shell, which in a 64-bit Windows sees the
+    // real System32; a path picked in this program's Open dialog is one of this process's view.
+    FileSystemView view = FileSystemView::Process;
     if (!commandLine.m_strPath.IsEmpty()) {
         m_strFilePath = commandLine.m_strPath;
+        view = FileSystemView::Native;
     } else {
         CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"All Files (*.*)|*.*||", nullptr);
         if (open.DoModal() != IDOK)
@@ -84,16 +91,18 @@ BOOL CMorvaneApp::InitInstance()
 
     // Both digests from one read of the file, on threads of their own. A file that takes
     // longer than a moment shows the progress window, whose Cancel ends the program at once,
-    // as cancelling the Open dialog does.
-    CDigestTask digests(m_strFilePath);
+    // as cancelling the Open dialog does. The window stays until the results dialog is up,
+    // which so takes over the foreground from it.
+    CDigestTask digests(m_strFilePath, view);
+    std::optional<CProgressDlg> progress;
     if (!digests.Wait(kProgressDelayMs)) {
-        CProgressDlg progress(digests, m_strFilePath);
-        const INT_PTR ended = progress.DoModal();
-        if (ended == IDCANCEL)
+        progress.emplace(digests, m_strFilePath);
+        if (progress->DoModal() == IDCANCEL)
             return FALSE;
-        if (ended != IDOK)
-            digests.Wait(INFINITE); // no window could be shown: wait as without one
     }
+    // The result is read only once the run has finished, whatever ended the window (or when
+    // no window could be shown).
+    digests.Wait(INFINITE);
     const MFC::Cryptography::FileDigests& result = digests.Result();
     if (result.md5Ok)
         m_strMD5 = BytesToHex(result.md5.GetData(), static_cast<unsigned>(result.md5.GetSize()));

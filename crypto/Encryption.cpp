@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Archive.h"
+#include "framework/FileOpen.h"
 #include "framework/Handle.h"
 
 namespace MFC {
@@ -84,15 +85,6 @@ bool WriteBlock(HANDLE file, const BYTE* data, DWORD size)
 {
     DWORD written = 0;
     return size == 0 || (::WriteFile(file, data, size, &written, nullptr) && written == size);
-}
-
-// True when both handles are open on the same file, whatever names led to it.
-bool SameFile(HANDLE a, HANDLE b)
-{
-    BY_HANDLE_FILE_INFORMATION first, second;
-    return ::GetFileInformationByHandle(a, &first) && ::GetFileInformationByHandle(b, &second) &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
 // Runs the input through the cipher into the output, 64 KiB at a time.
@@ -264,21 +256,29 @@ bool CCrypto::TransformFile(const CString& inputPath, const CString& outputPath,
 {
     if (!m_hProv || !m_hKey)
         return false;
-    // Others may go on reading and writing the input meanwhile.
-    CHandle input(::CreateFileW(inputPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // The input is opened as the digests open a file: any path length, others may go on
+    // reading, writing, renaming and deleting it, and the path read in this process's view,
+    // as the output's is.
+    CHandle input(AfxOpenFileForReading(inputPath.str(), FILE_FLAG_SEQUENTIAL_SCAN));
     if (!input)
         return false; // nothing made, and a file already at the output path is left alone
-    // Opened first and cut only once it is known not to be the input under another name.
-    CHandle output(::CreateFileW(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!output || SameFile(input.Get(), output.Get()))
+    // Opened first and cut only once it is known not to be the input under another name (a
+    // hard link, a network or mapped-drive alias): a file made just now cannot be the input;
+    // one that was there must be told apart from it, or nothing is done.
+    const std::wstring outputOpenable = AfxExtendedLengthPath(outputPath.str());
+    CHandle output(::CreateFileW(outputOpenable.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
+    if (!output)
+        return false;
+    if (existed && AfxSameFile(input.Get(), output.Get()) != SameFileAnswer::Different)
         return false;
     const bool ok = ::SetEndOfFile(output.Get()) && Stream(m_hKey, input.Get(), output.Get(), encrypt);
+    // A failed output goes through its own handle: its path may name another file by now.
+    if (!ok)
+        AfxDeleteOpenFile(output.Get());
     output.Close();
     input.Close();
-    if (!ok)
-        ::DeleteFileW(outputPath);
     return ok;
 }
 

@@ -8,11 +8,11 @@
 namespace MFC {
 namespace Cryptography {
 
-HANDLE OpenFileForDigest(const CString& path)
+HANDLE OpenFileForDigest(const CString& path, FileSystemView view)
 {
     // As HashFile opens its file: both ways of digesting a file must treat paths, sharing and
     // locks alike, so that they succeed and fail on the same files.
-    return AfxOpenFileForReading(path.str(), FILE_FLAG_SEQUENTIAL_SCAN);
+    return AfxOpenFileForReading(path.str(), FILE_FLAG_SEQUENTIAL_SCAN, view);
 }
 
 namespace {
@@ -203,7 +203,7 @@ bool ReadIntoRing(HANDLE file, BlockRing& ring, DigestHash* readerHash, bool* re
 
 } // namespace
 
-FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer)
+FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer, FileSystemView view)
 {
     FileDigests result;
     // MD5 on a thread of its own, SHA-1 on the reading thread: either way round the time stays
@@ -215,7 +215,7 @@ FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer)
     if (!md5.IsValid() && !sha1.IsValid())
         return result;
 
-    CHandle file(OpenFileForDigest(path));
+    CHandle file(OpenFileForDigest(path, view));
     if (!file)
         return result;
 

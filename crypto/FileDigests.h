@@ -6,6 +6,7 @@
 #include <wincrypt.h>
 
 #include "framework/ByteArray.h"
+#include "framework/FileOpen.h"
 #include "framework/String.h"
 
 namespace MFC {
@@ -13,8 +14,8 @@ namespace Cryptography {
 
 // Opens a file to read its bytes for a digest: read access only, sequential, and others may go
 // on reading and writing it. INVALID_HANDLE_VALUE when it cannot be opened (missing, a folder,
-// locked, access refused).
-HANDLE OpenFileForDigest(const CString& path);
+// locked, access refused). The path is read in the view given.
+HANDLE OpenFileForDigest(const CString& path, FileSystemView view = FileSystemView::Process);
 
 // Bytes per read, and blocks in the ring: the memory of a run is their product, whatever the
 // file's size.
@@ -44,8 +45,9 @@ public:
 // MD5 and SHA-1 digests of exactly the bytes read. Each digest has a provider context of its
 // own and fails alone when that, its hash or (for MD5) its thread cannot be had; both fail
 // when the file cannot be opened or a read fails, and when the observer cancels. Returns when
-// done.
-FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer = nullptr);
+// done. The path is read in the view given.
+FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer = nullptr,
+                           FileSystemView view = FileSystemView::Process);
 
 } // namespace Cryptography
 } // namespace MFC

@@ -5,6 +5,32 @@
 
 #include <new>
 
+#include "framework/SystemLibrary.h"
+
+namespace {
+
+// oleacc is not a KnownDLL: its functions come from the system folder at run time (see
+// SystemLibrary.h), never from the import table.
+HRESULT CreateStdAccessible(HWND hwnd, LONG objectId, REFIID iid, void** object)
+{
+    using Function = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+    static const Function create = AfxSystemLibraryFunction<Function>(L"oleacc.dll", "CreateStdAccessibleObject");
+    if (!create)
+        return E_NOTIMPL;
+    return create(hwnd, objectId, iid, object);
+}
+
+LRESULT ResultFromObject(REFIID iid, WPARAM wParam, IUnknown* object)
+{
+    using Function = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    static const Function result = AfxSystemLibraryFunction<Function>(L"oleacc.dll", "LresultFromObject");
+    if (!result)
+        return 0; // no object for the client: it falls back to the system's own
+    return result(iid, wParam, object);
+}
+
+} // namespace
+
 long CAccessibleSource::AccState(long) const
 {
     HWND hwnd = AccWindow();
@@ -99,7 +125,7 @@ public:
         if (!source)
             return CO_E_OBJNOTCONNECTED;
         // The system's object of the control's window, frame and all.
-        return ::CreateStdAccessibleObject(source->AccWindow(), OBJID_WINDOW, __uuidof(IDispatch),
+        return CreateStdAccessible(source->AccWindow(), OBJID_WINDOW, __uuidof(IDispatch),
                                            reinterpret_cast<void**>(parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override
@@ -340,7 +366,7 @@ bool CAccessibleServer::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT* resul
         m_object = new (std::nothrow) Object(m_source);
     if (!m_object)
         return false;
-    *result = ::LresultFromObject(__uuidof(IAccessible), wParam, m_object);
+    *result = ResultFromObject(__uuidof(IAccessible), wParam, m_object);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/FileOpen.h"
 
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     FileSystemRedirectionOff(const FileSystemRedirectionOff&) = delete;
     FileSystemRedirectionOff& operator=(const FileSystemRedirectionOff&) = delete;
 
+    // Whether the redirection was on and is now off.
+    bool IsOff() const { return m_off; }
+
 private:
     using Revert = BOOL(WINAPI*)(PVOID);
     Revert m_revert = nullptr;
@@ -91,12 +95,93 @@ std::wstring AfxWithoutExtendedLengthPrefix(const std::wstring& path)
     return path;
 }
 
-HANDLE AfxOpenFileForReading(const std::wstring& path, DWORD flagsAndAttributes)
+std::wstring AfxSysnativeAsSystem32(const std::wstring& path, const std::wstring& windowsFolder)
 {
-    const std::wstring openable = AfxExtendedLengthPath(path);
+    std::wstring folder = windowsFolder;
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
+    if (folder.empty())
+        return path;
+    const size_t start = StartsWith(path, kExtendedPrefix) ? std::wcslen(kExtendedPrefix) : 0;
+    const std::wstring sysnative = folder + L"\\Sysnative";
+    if (path.size() < start + sysnative.size() ||
+        ::CompareStringOrdinal(path.c_str() + start, static_cast<int>(sysnative.size()), sysnative.c_str(),
+                               static_cast<int>(sysnative.size()), TRUE) != CSTR_EQUAL)
+        return path;
+    const size_t end = start + sysnative.size();
+    if (end < path.size() && path[end] != L'\\' && path[end] != L'/')
+        return path; // another name that only begins so ("SysnativeX")
+    return path.substr(0, start) + folder + L"\\System32" + path.substr(end);
+}
+
+HANDLE AfxOpenFileForReading(const std::wstring& path, DWORD flagsAndAttributes, FileSystemView view)
+{
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    if (view == FileSystemView::Process) {
+        return ::CreateFileW(AfxExtendedLengthPath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                             flagsAndAttributes, nullptr);
+    }
     // Redirection is off only for the open itself: the handle stays valid after it, and
     // nothing else this thread does (loading a library, say) must see System32 unredirected.
     FileSystemRedirectionOff redirectionOff;
-    return ::CreateFileW(openable.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, flagsAndAttributes, nullptr);
+    std::wstring named = path;
+    if (redirectionOff.IsOff()) {
+        // Sysnative exists only while the redirection is on: without it, its name is System32.
+        wchar_t windows[MAX_PATH] = {};
+        const UINT length = ::GetWindowsDirectoryW(windows, MAX_PATH);
+        const std::wstring full = FullPath(path);
+        if (length > 0 && length < MAX_PATH && !full.empty()) {
+            const std::wstring mapped = AfxSysnativeAsSystem32(full, std::wstring(windows, length));
+            if (mapped != full)
+                named = mapped;
+        }
+    }
+    return ::CreateFileW(AfxExtendedLengthPath(named).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                         flagsAndAttributes, nullptr);
+}
+
+DWORD AfxGetLongPathName(const wchar_t* path, wchar_t* buffer, DWORD size, FileSystemView view)
+{
+    if (view == FileSystemView::Process)
+        return ::GetLongPathNameW(path, buffer, size);
+    FileSystemRedirectionOff redirectionOff;
+    return ::GetLongPathNameW(path, buffer, size);
+}
+
+SameFileAnswer AfxSameFile(HANDLE a, HANDLE b)
+{
+    // FILE_ID_INFO of Windows 8 and later: the file id of ReFS takes all 128 bits.
+    struct FileIdInformation {
+        ULONGLONG volumeSerialNumber;
+        BYTE fileId[16];
+    };
+    const auto fileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18); // FileIdInfo
+    FileIdInformation first{}, second{};
+    if (::GetFileInformationByHandleEx(a, fileIdInfo, &first, sizeof(first)) &&
+        ::GetFileInformationByHandleEx(b, fileIdInfo, &second, sizeof(second))) {
+        const BYTE zero[16] = {};
+        if (std::memcmp(first.fileId, zero, sizeof(zero)) == 0 || std::memcmp(second.fileId, zero, sizeof(zero)) == 0)
+            return SameFileAnswer::CannotTell;
+        return first.volumeSerialNumber == second.volumeSerialNumber &&
+                       std::memcmp(first.fileId, second.fileId, sizeof(first.fileId)) == 0
+                   ? SameFileAnswer::Same
+                   : SameFileAnswer::Different;
+    }
+    // Windows 7, or a file system that does not answer the newer question.
+    BY_HANDLE_FILE_INFORMATION older{}, newer{};
+    if (!::GetFileInformationByHandle(a, &older) || !::GetFileInformationByHandle(b, &newer))
+        return SameFileAnswer::CannotTell;
+    if ((older.nFileIndexHigh == 0 && older.nFileIndexLow == 0) || (newer.nFileIndexHigh == 0 && newer.nFileIndexLow == 0))
+        return SameFileAnswer::CannotTell;
+    return older.dwVolumeSerialNumber == newer.dwVolumeSerialNumber && older.nFileIndexHigh == newer.nFileIndexHigh &&
+                   older.nFileIndexLow == newer.nFileIndexLow
+               ? SameFileAnswer::Same
+               : SameFileAnswer::Different;
+}
+
+bool AfxDeleteOpenFile(HANDLE file)
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
 }

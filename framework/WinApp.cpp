@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "framework/SystemLibrary.h"
+
 #ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 #endif
@@ -23,6 +25,8 @@ void RestrictDllSearchPath()
         reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void (*)()>(found));
     if (setDefaultDllDirectories)
         setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    else
+        AfxPreloadSystemLibraries(); // later loads by bare name find these, not a planted copy
     // Everywhere: the current folder leaves the search order.
     ::SetDllDirectoryW(L"");
 }

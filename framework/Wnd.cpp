@@ -168,6 +168,22 @@ INT_PTR CDialog::DoModal()
                              reinterpret_cast<LPARAM>(this));
 }
 
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    if (m_hWnd)
+        return FALSE;
+    m_nIDTemplate = templateId;
+    m_pParentWnd = parent;
+    HWND hwnd = ::CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(templateId),
+                                     parent ? parent->m_hWnd : nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+    if (hwnd && m_hWnd != hwnd) {
+        // Created, but not bound to this object.
+        ::DestroyWindow(hwnd);
+        return FALSE;
+    }
+    return hwnd != nullptr;
+}
+
 INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam)
 {
     if (message != WM_INITDIALOG)

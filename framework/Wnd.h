@@ -42,6 +42,8 @@ public:
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse, proc); }
+    // Destroys the bound window; FALSE when there is none.
+    BOOL DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
     HWND GetParentHwnd() const { return ::GetParent(m_hWnd); }
     // A message box owned by this window; with no caption, the application's name.
     int MessageBox(const wchar_t* text, const wchar_t* caption = nullptr, UINT type = MB_OK);
@@ -92,6 +94,9 @@ public:
 
     // Runs the dialog modally; the result of EndDialog, or -1 when it cannot be created.
     virtual INT_PTR DoModal();
+    // Creates the dialog from the template as a modeless window, shown only if its template
+    // says WS_VISIBLE; the caller ends it with DestroyWindow. FALSE when it cannot be created.
+    BOOL Create(UINT templateId, CWnd* parent = nullptr);
     virtual BOOL OnInitDialog();
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     void EndDialog(int result) { ::EndDialog(m_hWnd, result); }

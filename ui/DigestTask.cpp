@@ -14,7 +14,7 @@ constexpr ULONGLONG kProgressIntervalMs = 50;
 // What the task's thread and the task object share. The thread holds it until it ends, so a
 // cancelled run may outlive the task object.
 struct CDigestTask::Shared : CDigestObserver {
-    explicit Shared(const CString& filePath) : path(filePath) {}
+    Shared(const CString& filePath, FileSystemView pathView) : path(filePath), view(pathView) {}
     ~Shared() override
     {
         if (finished)
@@ -75,6 +75,7 @@ struct CDigestTask::Shared : CDigestObserver {
     };
 
     const CString path;
+    const FileSystemView view;
     HANDLE finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); // set once the result is in
     std::atomic<ULONGLONG> bytesRead{0};
     std::atomic<ULONGLONG> size{0};
@@ -90,7 +91,7 @@ struct CDigestTask::Shared : CDigestObserver {
     UINT doneMessage = 0;
 };
 
-CDigestTask::CDigestTask(const CString& path) : m_shared(std::make_shared<Shared>(path))
+CDigestTask::CDigestTask(const CString& path, FileSystemView view) : m_shared(std::make_shared<Shared>(path, view))
 {
     auto* holder = new std::shared_ptr<Shared>(m_shared);
     HANDLE thread = ::CreateThread(nullptr, 0, Run, holder, 0, nullptr);
@@ -100,7 +101,7 @@ CDigestTask::CDigestTask(const CString& path) : m_shared(std::make_shared<Shared
     }
     // No thread to be had: compute here, the old way, without progress.
     delete holder;
-    m_shared->Finish(DigestFileOnce(path, m_shared.get()));
+    m_shared->Finish(DigestFileOnce(path, m_shared.get(), view));
 }
 
 CDigestTask::~CDigestTask()
@@ -113,7 +114,7 @@ DWORD WINAPI CDigestTask::Run(LPVOID parameter)
 {
     const std::unique_ptr<std::shared_ptr<Shared>> holder(static_cast<std::shared_ptr<Shared>*>(parameter));
     Shared& shared = **holder;
-    shared.Finish(DigestFileOnce(shared.path, &shared));
+    shared.Finish(DigestFileOnce(shared.path, &shared, shared.view));
     return 0;
 }
 

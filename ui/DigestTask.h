@@ -10,8 +10,8 @@
 
 class CDigestTask {
 public:
-    // Starts reading the file at once.
-    explicit CDigestTask(const CString& path);
+    // Starts reading the file at once, reading its path in the view given.
+    explicit CDigestTask(const CString& path, FileSystemView view = FileSystemView::Process);
     // An unfinished run is cancelled and left to end on its own thread: nothing here waits
     // for the file.
     ~CDigestTask();

@@ -39,9 +39,30 @@ int ProgressBarPosition(ULONGLONG done, ULONGLONG total)
     return static_cast<int>(position < kProgressBarRange ? position : kProgressBarRange);
 }
 
+namespace {
+// Every so often the window looks at the task itself.
+constexpr UINT_PTR kCheckTimer = 0x4D56;
+constexpr UINT kCheckIntervalMs = 100;
+
+// A visible top-level window of the thread other than the given one and those it owns.
+struct WindowSearch {
+    HWND self;
+    bool found;
+};
+
+BOOL CALLBACK FindAnotherWindow(HWND hwnd, LPARAM parameter)
+{
+    WindowSearch& search = *reinterpret_cast<WindowSearch*>(parameter);
+    if (hwnd != search.self && ::IsWindowVisible(hwnd) && ::GetWindow(hwnd, GW_OWNER) != search.self)
+        search.found = true;
+    return !search.found;
+}
+} // namespace
+
 BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
     ON_MESSAGE(WM_DIGEST_PROGRESS, OnDigestProgress)
     ON_MESSAGE(WM_DIGEST_DONE, OnDigestDone)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CProgressDlg::CProgressDlg(CDigestTask& task, const CString& filePath)
@@ -53,6 +74,46 @@ CProgressDlg::CProgressDlg(CDigestTask& task, const CString& filePath)
 CProgressDlg::~CProgressDlg()
 {
     m_task.Follow(nullptr, 0, 0);
+    DestroyWindow();
+}
+
+INT_PTR CProgressDlg::DoModal()
+{
+    m_nResult = 0;
+    m_bDone = false;
+    if (!Create(IDD_PROGRESS, m_pParentWnd))
+        return -1;
+    if (m_nResult == 0)
+        ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
+    MSG msg;
+    while (m_nResult == 0 && m_hWnd) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // The thread is asked to end: leave the request for the outer loop, as a
+            // modal dialog does, and the digests with it.
+            if (got == 0)
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+            m_task.Cancel();
+            m_nResult = IDCANCEL;
+            break;
+        }
+        if (!::IsDialogMessageW(m_hWnd, &msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    if (m_nResult == 0)
+        m_nResult = IDCANCEL; // the window went without an end
+    // A window never shown, or one that ended other than done, goes at once.
+    if (m_nResult != IDOK || !::IsWindowVisible(m_hWnd))
+        DestroyWindow();
+    return m_nResult;
+}
+
+void CProgressDlg::EndDialog(int result)
+{
+    if (m_nResult == 0)
+        m_nResult = result;
 }
 
 BOOL CProgressDlg::OnInitDialog()
@@ -62,9 +123,10 @@ BOOL CProgressDlg::OnInitDialog()
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     ::SetDlgItemTextW(m_hWnd, IDC_PROGRESS_NAME, m_strFileName);
     ::SendDlgItemMessageW(m_hWnd, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, kProgressBarRange);
+    SetTimer(kCheckTimer, kCheckIntervalMs, nullptr);
     // Done between the start-up's wait and now: end before the window is ever shown.
     if (m_task.Follow(m_hWnd, WM_DIGEST_PROGRESS, WM_DIGEST_DONE)) {
-        EndDialog(IDOK);
+        EndIfDone();
         return TRUE;
     }
     ShowProgress();
@@ -75,6 +137,8 @@ void CProgressDlg::OnOK() {}
 
 void CProgressDlg::OnCancel()
 {
+    if (m_bDone)
+        return; // too late: the digests are there
     m_task.Cancel();
     EndDialog(IDCANCEL);
 }
@@ -87,8 +151,33 @@ LRESULT CProgressDlg::OnDigestProgress(WPARAM, LPARAM)
 
 LRESULT CProgressDlg::OnDigestDone(WPARAM, LPARAM)
 {
-    EndDialog(IDOK);
+    EndIfDone();
     return 0;
+}
+
+void CProgressDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kCheckTimer)
+        return;
+    if (!m_bDone)
+        EndIfDone();
+    else if (AnotherWindowIsUp())
+        DestroyWindow();
+}
+
+void CProgressDlg::EndIfDone()
+{
+    if (m_bDone || m_nResult != 0 || !m_task.Wait(0))
+        return;
+    m_bDone = true;
+    EndDialog(IDOK);
+}
+
+bool CProgressDlg::AnotherWindowIsUp() const
+{
+    WindowSearch search{m_hWnd, false};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindAnotherWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 void CProgressDlg::ShowProgress()

@@ -20,6 +20,11 @@ constexpr unsigned long long kGiB = 1ull << 30;
 // md5sum and sha1sum of `head -c 1073741825 /dev/zero`.
 const wchar_t kZeros1GiBPlus1MD5[] = L"BA82F54484BAEB7846D8DF0FE3623C99";
 const wchar_t kZeros1GiBPlus1SHA1[] = L"6EDA9723F78B8846CA0A86118B28D6540B8F95A5";
+// md5sum and sha1sum of `head -c 4294967296 /dev/zero`.
+const wchar_t kZeros4GiBMD5[] = L"C9A5A6878D97B48CC965C1E41859F034";
+const wchar_t kZeros4GiBSHA1[] = L"1BF99EE9F374E58E201E4DDA4F474E570EB77229";
+// The message with which the program's reading tells its progress window that it is done.
+constexpr UINT kDigestDoneMessage = WM_APP + 3;
 
 bool HasDialog(const MorvaneProcess& morvane, const std::wstring& caption)
 {
@@ -102,10 +107,41 @@ TEST_F(LargeFile, ShowsProgressWithItsNameAndThenTheExactDigests)
     }
     ASSERT_TRUE(results) << "no results dialog";
     EXPECT_GT(last, 0);
-    EXPECT_FALSE(::IsWindow(progress)) << "the progress window outlived the digests";
+    // The progress window hands the foreground over to the results dialog and goes.
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(progress); }, 5000)) << "the progress window outlived the digests";
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == results; }, 5000)) << "the results are not in front";
+    EXPECT_TRUE(::IsChild(results, FocusIn(results))) << "no control of the results dialog has the keyboard focus";
     EXPECT_EQ(ItemText(results, IDC_MD5_EDIT), kZeros1GiBPlus1MD5);
     EXPECT_EQ(ItemText(results, IDC_SHA_EDIT), kZeros1GiBPlus1SHA1);
     EXPECT_NE(ItemText(results, IDC_HEADLINE).find(L">disk image.iso</a>"), std::wstring::npos);
+    ::PostMessageW(results, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(morvane.WaitForExit());
+}
+
+TEST_F(LargeFile, ADoneMessageFromAnotherProgramNeitherEndsTheWindowNorSpoilsTheDigests)
+{
+    const std::wstring path = m_dir / L"four.bin";
+    ASSERT_TRUE(MakeZeroFile(path, 4 * kGiB));
+    MorvaneProcess morvane(Quote(path));
+    HWND progress = morvane.WaitForDialog(kProgress);
+    ASSERT_TRUE(progress) << "no progress window";
+    // This test program is the other program: any program on the desktop can post the
+    // program's own "done" message to its window while the file is read.
+    const int before = BarPosition(progress);
+    for (int i = 0; i < 3; ++i) {
+        ::PostMessageW(progress, kDigestDoneMessage, 0, 0);
+        Settle(100);
+    }
+    const int after = BarPosition(progress);
+    EXPECT_TRUE(::IsWindow(progress)) << "the window ended on a forged message";
+    EXPECT_FALSE(HasDialog(morvane, kResults));
+    EXPECT_GE(before, 0);
+    EXPECT_LT(after, 1000) << "the file was read before the messages came: this test shows nothing";
+
+    HWND results = morvane.WaitForDialog(kResults, 300000);
+    ASSERT_TRUE(results) << "no results dialog";
+    EXPECT_EQ(ItemText(results, IDC_MD5_EDIT), kZeros4GiBMD5);
+    EXPECT_EQ(ItemText(results, IDC_SHA_EDIT), kZeros4GiBSHA1);
     ::PostMessageW(results, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(morvane.WaitForExit());
 }

@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include "TestFiles.h"
+#include "framework/SystemLibrary.h"
 #include "framework/WinApp.h"
 
 namespace {
@@ -61,4 +62,32 @@ TEST(StartUp, LibrariesComeOnlyFromTheSystemFolderAndTheThreadIsASingleThreadedA
     EXPECT_FALSE(app.m_inTheCurrentFolder);
     EXPECT_TRUE(app.m_fromTheSystem);
     EXPECT_EQ(app.m_multithreaded, RPC_E_CHANGED_MODE) << "not a single-threaded apartment";
+}
+
+TEST(SystemLibrary, ComesFromTheSystemFolderOnlyEitherWay)
+{
+    wchar_t system[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    const std::wstring folder = std::wstring(system, length) + L"\\";
+    // planted.dll lies beside this program (put there by the build), and nowhere else.
+    ASSERT_EQ(::GetModuleHandleW(L"planted.dll"), nullptr);
+    for (SystemLibrarySearch search : {SystemLibrarySearch::SearchFlag, SystemLibrarySearch::FullPath}) {
+        SCOPED_TRACE(search == SystemLibrarySearch::SearchFlag ? "search flag" : "full path");
+        if (search == SystemLibrarySearch::SearchFlag && !AfxSystemFolderSearchFlagSupported())
+            continue;
+        EXPECT_EQ(AfxLoadSystemLibrary(L"planted.dll", search), nullptr);
+        HMODULE module = AfxLoadSystemLibrary(L"oleacc.dll", search);
+        ASSERT_NE(module, nullptr);
+        wchar_t path[MAX_PATH] = {};
+        ::GetModuleFileNameW(module, path, MAX_PATH);
+        EXPECT_EQ(::CompareStringOrdinal(path, static_cast<int>(folder.size()), folder.c_str(),
+                                         static_cast<int>(folder.size()), TRUE),
+                  CSTR_EQUAL)
+            << "loaded from elsewhere";
+        EXPECT_NE(::GetProcAddress(module, "LresultFromObject"), nullptr);
+        ::FreeLibrary(module);
+        // A path is no library name.
+        EXPECT_EQ(AfxLoadSystemLibrary((folder + L"oleacc.dll").c_str(), search), nullptr);
+    }
 }

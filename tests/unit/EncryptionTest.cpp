@@ -21,6 +21,7 @@
 #include "crypto/Crypto.h"
 #include "framework/Archive.h"
 #include "framework/Exception.h"
+#include "framework/FileOpen.h"
 
 using MFC::Cryptography::CCrypto;
 
@@ -505,9 +506,65 @@ TEST(Encryption, FileOperationsThatCannotStartLeaveNoOutput)
         const std::wstring existing = dir.Write(L"existing.txt", "keep me");
         EXPECT_FALSE(run(missing, existing));
         EXPECT_EQ(ReadAll(existing), "keep me");
-        // ...and when it is the input itself.
+        // ...and when it is the input itself, by its own name or by another (a hard link).
         EXPECT_FALSE(run(input, input));
         EXPECT_TRUE(ReadAll(input) == PatternBytes(100));
+        const std::wstring link = dir / L"input under another name.bin";
+        ::DeleteFileW(link.c_str());
+        ASSERT_TRUE(::CreateHardLinkW(link.c_str(), input.c_str(), nullptr));
+        EXPECT_FALSE(run(input, link));
+        EXPECT_FALSE(run(link, input));
+        EXPECT_TRUE(ReadAll(input) == PatternBytes(100));
+    }
+}
+
+TEST(Encryption, AnExistingOutputThatCannotBeToldFromTheInputIsLeftAlone)
+{
+    // The input is a pipe, whose identity the system cannot give: a file already at the
+    // output path might be the input itself, and is not touched.
+    const std::wstring pipeName = L"\\\\.\\pipe\\morvane-identity-" + std::to_wstring(::GetCurrentProcessId());
+    auto serve = [&pipeName](const std::string& bytes) {
+        HANDLE pipe = ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                         PIPE_UNLIMITED_INSTANCES, 65536, 65536, 0, nullptr);
+        return std::make_pair(pipe, std::thread([pipe, bytes] {
+                                  if (pipe == INVALID_HANDLE_VALUE)
+                                      return;
+                                  ::ConnectNamedPipe(pipe, nullptr);
+                                  DWORD written = 0;
+                                  ::WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+                                  ::FlushFileBuffers(pipe);
+                                  ::DisconnectNamedPipe(pipe);
+                                  ::CloseHandle(pipe);
+                              }));
+    };
+    TempDir dir;
+    const std::wstring existing = dir.Write(L"existing.bin", "keep me");
+    {
+        auto probe = serve("");
+        ASSERT_NE(probe.first, INVALID_HANDLE_VALUE);
+        HANDLE client = AfxOpenFileForReading(pipeName, 0);
+        HANDLE file = AfxOpenFileForReading(existing, 0);
+        const SameFileAnswer answer = AfxSameFile(client, file);
+        ::CloseHandle(file);
+        ::CloseHandle(client);
+        probe.second.join();
+        if (answer != SameFileAnswer::CannotTell)
+            GTEST_SKIP() << "this system tells a pipe's identity";
+    }
+    CCrypto crypto;
+    ASSERT_TRUE(crypto.DeriveKey(kPassword));
+    for (bool encrypt : {true, false}) {
+        SCOPED_TRACE(encrypt ? "EncryptFile" : "DecryptFile");
+        auto served = serve(std::string(8, 'x'));
+        ASSERT_NE(served.first, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(encrypt ? crypto.EncryptFile(pipeName.c_str(), existing.c_str())
+                             : crypto.DecryptFile(pipeName.c_str(), existing.c_str()));
+        // The server waits for a client that never came.
+        if (HANDLE unblock = ::CreateFileW(pipeName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            unblock != INVALID_HANDLE_VALUE)
+            ::CloseHandle(unblock);
+        served.second.join();
+        EXPECT_EQ(ReadAll(existing), "keep me");
     }
 }
 

@@ -17,6 +17,9 @@ constexpr ULONGLONG kGiB = 1ull << 30;
 // md5sum and sha1sum of `head -c 67108864 /dev/zero`.
 const wchar_t kZeros64MiBMD5[] = L"7F614DA9329CD3AEBF59B91AADC30BF0";
 const wchar_t kZeros64MiBSHA1[] = L"44FAC4BEDDE4DF04B9572AC665D3AC2C5CD00C7D";
+// md5sum and sha1sum of `head -c 1073741825 /dev/zero`.
+const wchar_t kZeros1GiBPlus1MD5[] = L"BA82F54484BAEB7846D8DF0FE3623C99";
+const wchar_t kZeros1GiBPlus1SHA1[] = L"6EDA9723F78B8846CA0A86118B28D6540B8F95A5";
 
 std::wstring Text(bool ok, const CByteArray& digest)
 {
@@ -111,6 +114,9 @@ public:
     {
         if (message == WM_SHOWWINDOW && wParam)
             shown = true;
+        if (message == WM_DIGEST_DONE && loseDone)
+            return 0; // as if the post had never come
+
         if (message == WM_TIMER && wParam == 1) {
             EndDialog(-2);
             return 0;
@@ -120,6 +126,7 @@ public:
             positions.push_back(static_cast<int>(::SendDlgItemMessageW(m_hWnd, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0)));
             if (positions.size() >= 3 && positions.back() > 0 && !m_acted) {
                 m_acted = true;
+                positionAtAction = positions.back();
                 name = AfxGetWindowText(::GetDlgItem(m_hWnd, IDC_PROGRESS_NAME)).str();
                 if (m_action.message)
                     ::PostMessageW(m_action.toFocus ? ::GetFocus() : m_hWnd, m_action.message, m_action.wParam, 0);
@@ -130,6 +137,8 @@ public:
 
     bool initialised = false;
     bool shown = false;
+    bool loseDone = false;     // every "done" from the task is lost on its way
+    int positionAtAction = -1; // the bar's position when the action was done
     std::vector<int> positions;
     std::wstring name;
 
@@ -275,4 +284,115 @@ TEST(ProgressDialog, EndsWithOkOnceTheDigestsAreDoneAndIsNeverShownForDigestsDon
         EXPECT_EQ(Text(task.Result().md5Ok, task.Result().md5), kZeros64MiBMD5);
         EXPECT_EQ(Text(task.Result().sha1Ok, task.Result().sha1), kZeros64MiBSHA1);
     }
+}
+
+TEST(ProgressDialog, EndsOnlyWhenTheDigestsAreReallyDoneWhateverIsPostedOrLost)
+{
+    TempDir dir;
+    const std::wstring path = dir / L"zeros.bin";
+    ASSERT_TRUE(MakeZeroFile(path, kGiB + 1));
+    struct Case {
+        const char* what;
+        UserAction action;
+        bool loseDone;
+    };
+    const Case cases[] = {
+        // Another program posts the task's "done" while the file is read.
+        {"a forged done", {"forged done", false, WM_DIGEST_DONE, 0}, false},
+        // The task's one "done" post never arrives (a full queue, say).
+        {"a lost done", kNothing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDigestTask task(path.c_str());
+        ProbeProgress progress(task, path, c.action);
+        progress.loseDone = c.loseDone;
+        EXPECT_EQ(progress.DoModal(), IDOK);
+        EXPECT_TRUE(task.Wait(0)) << "ended before the digests were done";
+        EXPECT_EQ(Text(task.Result().md5Ok, task.Result().md5), kZeros1GiBPlus1MD5);
+        EXPECT_EQ(Text(task.Result().sha1Ok, task.Result().sha1), kZeros1GiBPlus1SHA1);
+        // The forged message came while the bar was short of its end, the digests not done.
+        if (c.action.message) {
+            EXPECT_LT(progress.positionAtAction, kProgressBarRange);
+        }
+    }
+}
+
+namespace {
+
+// The window that follows the progress window, as the results dialog does: records whether
+// the progress window was still up when it became active, and when that went.
+class NextWindow : public CDialog {
+public:
+    explicit NextWindow(HWND progress) : CDialog(IDD_PROGRESS), m_progress(progress) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        progressUpAtStart = ::IsWindow(m_progress) && ::IsWindowVisible(m_progress);
+        ::SetTimer(m_hWnd, 1, 20, nullptr);
+        m_end = ::GetTickCount64() + 30000;
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && !activated) {
+            activated = true;
+            progressUpWhenActivated = ::IsWindow(m_progress) && ::IsWindowVisible(m_progress);
+        }
+        if (message == WM_TIMER && wParam == 1) {
+            if (!::IsWindow(m_progress)) {
+                progressGone = true;
+                activeAfter = ::GetActiveWindow() == m_hWnd;
+                foregroundAfter = ::GetForegroundWindow() == m_hWnd;
+                EndDialog(IDOK);
+            } else if (::GetTickCount64() > m_end) {
+                EndDialog(IDCANCEL);
+            }
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+    bool progressUpAtStart = false;
+    bool activated = false;
+    bool progressUpWhenActivated = false;
+    bool progressGone = false;
+    bool activeAfter = false;
+    bool foregroundAfter = false;
+
+private:
+    HWND m_progress;
+    ULONGLONG m_end = 0;
+};
+
+} // namespace
+
+TEST(ProgressDialog, StaysUntilTheNextWindowIsUpAndActiveAndThenGoes)
+{
+    TempDir dir;
+    const std::wstring path = dir / L"zeros.bin";
+    ASSERT_TRUE(MakeZeroFile(path, 64ull << 20));
+    CDigestTask task(path.c_str());
+    ProbeProgress progress(task, path, kNothing);
+    ASSERT_EQ(progress.DoModal(), IDOK);
+    ASSERT_TRUE(progress.shown);
+    // Done, and still on screen: it holds the foreground until the next window takes it.
+    HWND window = progress.m_hWnd;
+    ASSERT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowVisible(window));
+    EXPECT_EQ(::GetActiveWindow(), window);
+    // Now deaf to the user: Cancel no longer ends anything.
+    ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(::IsWindow(window));
+
+    NextWindow next(window);
+    EXPECT_EQ(next.DoModal(), IDOK) << "the progress window never went";
+    EXPECT_TRUE(next.progressUpAtStart);
+    EXPECT_TRUE(next.activated);
+    EXPECT_TRUE(next.progressUpWhenActivated);
+    EXPECT_TRUE(next.progressGone);
+    EXPECT_TRUE(next.activeAfter);
+    EXPECT_TRUE(next.foregroundAfter);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_FALSE(progress.m_hWnd);
 }
