@@ -234,11 +234,7 @@ TEST(FileAccess, AFileThatItsDownloaderHoldsOpenToRenameOrDeleteHashes)
 TEST(FileAccess, The32BitBuildHashesTheFilesOfTheReal64BitSystem32)
 {
     // On 64-bit Windows a 32-bit program that names System32 is led to the 32-bit system
-    // folder unless it says otherwise; the program must digest the file the user named. The
-    // test reads the real System32 itself, so it is the 64-bit test program's: it drives the
-    // 32-bit build in the 64-bit prefix.
-    if (sizeof(void*) == 4)
-        GTEST_SKIP() << "the 64-bit test program runs this test on the 32-bit build";
+    // folder unless it says otherwise; the program must digest the file the user named.
     const std::wstring why = Why32BitCannotRun();
     if (!why.empty())
         GTEST_SKIP() << std::string(why.begin(), why.end());
