@@ -82,7 +82,7 @@ BOOL CMorvaneApp::InitInstance()
         m_strFilePath = open.GetPathName();
     }
 
-    // Both digests from one read of the file, on threads of their own. A file that takes
+    // Every digest from one read of the file, on threads of their own. A file that takes
     // longer than a moment shows the progress window, whose Cancel ends the program at once,
     // as cancelling the Open dialog does.
     CDigestTask digests(m_strFilePath);
@@ -95,10 +95,9 @@ BOOL CMorvaneApp::InitInstance()
             digests.Wait(INFINITE); // no window could be shown: wait as without one
     }
     const MFC::Cryptography::FileDigests& result = digests.Result();
-    if (result.md5Ok)
-        m_strMD5 = BytesToHex(result.md5.GetData(), static_cast<unsigned>(result.md5.GetSize()));
-    if (result.sha1Ok)
-        m_strSHA = BytesToHex(result.sha1.GetData(), static_cast<unsigned>(result.sha1.GetSize()));
+    for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
+        if (result.ok[d])
+            DigestText(d) = BytesToHex(result.value[d].GetData(), static_cast<unsigned>(result.value[d].GetSize()));
 
     CMorvaneDlg dialog;
     m_pMainWnd = &dialog;

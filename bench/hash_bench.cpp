@@ -74,7 +74,8 @@ bool TwoPasses(CCrypto& crypto, const wchar_t* path)
 bool OnePass(const wchar_t* path)
 {
     const MFC::Cryptography::FileDigests digests = MFC::Cryptography::DigestFileOnce(path);
-    return digests.md5Ok && digests.sha1Ok;
+    return digests.ok[MFC::Cryptography::kMD5] && digests.ok[MFC::Cryptography::kSHA1] &&
+           digests.ok[MFC::Cryptography::kSHA256];
 }
 
 void PrintPeakMemory()
