@@ -1,6 +1,7 @@
 #pragma once
 // The file whose digests are shown and its digest texts: written once at start-up, before
 // the results dialog exists, and only read afterwards.
+#include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
 
 struct CHashState {
@@ -8,6 +9,14 @@ struct CHashState {
     CString m_strFilePath; // full path of the file
     CString m_strMD5;      // 32 uppercase hex digits, or empty when the digest failed
     CString m_strSHA;      // 40 uppercase hex digits, or empty when the digest failed
+    CString m_strSHA256;   // 64 uppercase hex digits, or empty when the digest failed
+
+    // The digest text of a row of the table of algorithms.
+    CString& DigestText(size_t digest)
+    {
+        return digest == MFC::Cryptography::kMD5 ? m_strMD5 : digest == MFC::Cryptography::kSHA1 ? m_strSHA : m_strSHA256;
+    }
+    const CString& DigestText(size_t digest) const { return const_cast<CHashState*>(this)->DigestText(digest); }
 };
 
 // The application object's state, or null when the application keeps none.

@@ -23,9 +23,10 @@ const wchar_t kCaption[] = L"Quillfen Morvane";
 const wchar_t kAboutCaption[] = L"About Morvane";
 const char kAbcMD5[] = "900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kAbcSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+const wchar_t kAbcSHA256[] = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
 // Long enough for the headline to take both of its lines; the folder's name is a fixed one
 // (the scratch folder's has an underscore, which would stand below its line on its own).
-const wchar_t kLongName[] = L"a file with a rather long name for the headline.txt";
+const wchar_t kLongName[] = L"a file with a rather long name, long enough for both lines of the headline.txt";
 const wchar_t kFolder[] = L"Downloads";
 
 // A user32 function that older systems lack, or null.
@@ -434,6 +435,7 @@ TEST_F(HighDpi, TheResultsDialogShowsEveryTextWhole)
     ExpectWhole(::GetDlgItem(m_dialog, IDC_HEADLINE), headline, labelFont.get(), labelFormat, 2);
     ExpectWhole(::GetDlgItem(m_dialog, IDC_MD5_LINK), L"MD5", labelFont.get(), labelFormat | DT_RIGHT, 1);
     ExpectWhole(::GetDlgItem(m_dialog, IDC_SHA_LINK), L"SHA", labelFont.get(), labelFormat | DT_RIGHT, 1);
+    ExpectWhole(::GetDlgItem(m_dialog, IDC_SHA256_LINK), L"SHA-256", labelFont.get(), labelFormat | DT_RIGHT, 1);
     // The help text is the only control of its kind without an id of its own.
     HWND help = nullptr;
     for (HWND child = ::GetWindow(m_dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
@@ -442,6 +444,7 @@ TEST_F(HighDpi, TheResultsDialogShowsEveryTextWhole)
     ExpectWhole(help, WindowText(help), dialogFont.get(), DT_WORDBREAK | DT_EXPANDTABS, 2);
     ExpectWholeInEdit(::GetDlgItem(m_dialog, IDC_MD5_EDIT), std::wstring(kAbcMD5, kAbcMD5 + 32), dialogFont.get());
     ExpectWholeInEdit(::GetDlgItem(m_dialog, IDC_SHA_EDIT), kAbcSHA, dialogFont.get());
+    ExpectWholeInEdit(::GetDlgItem(m_dialog, IDC_SHA256_EDIT), kAbcSHA256, dialogFont.get());
 }
 
 TEST_F(HighDpi, TheCaptionIconIsDrawnFromAnImageOfItsSize)
