@@ -23,10 +23,10 @@ constexpr ULONGLONG kGiB = 1ull << 30;
 const wchar_t kZeros64MiBMD5[] = L"7F614DA9329CD3AEBF59B91AADC30BF0";
 const wchar_t kZeros64MiBSHA1[] = L"44FAC4BEDDE4DF04B9572AC665D3AC2C5CD00C7D";
 const wchar_t kZeros64MiBSHA256[] = L"3B6A07D0D404FAB4E23B6D34BC6696A6A312DD92821332385E5AF7C01C421351";
-// md5sum, sha1sum and sha256sum of `head -c 1073741825 /dev/zero`.
-const wchar_t kZeros1GiBPlus1MD5[] = L"BA82F54484BAEB7846D8DF0FE3623C99";
-const wchar_t kZeros1GiBPlus1SHA1[] = L"6EDA9723F78B8846CA0A86118B28D6540B8F95A5";
-const wchar_t kZeros1GiBPlus1SHA256[] = L"6D9BFE50425F2DFE4E2AC07EFEE1F0BC9D567348AD4AED62704FFE6F5884E9A8";
+// md5sum, sha1sum and sha256sum of `head -c 268435456 /dev/zero`.
+const wchar_t kZeros256MiBMD5[] = L"1F5039E50BD66B290C56684D8550C6C2";
+const wchar_t kZeros256MiBSHA1[] = L"7B91DBDC56C5781EDF6C8847B4AA6965566C5C75";
+const wchar_t kZeros256MiBSHA256[] = L"A6D72AC7690F53BE6AE46BA88506BD97302A093F7108472BD9EFC3CEFDA06484";
 
 std::wstring Text(bool ok, const CByteArray& digest)
 {
@@ -301,7 +301,9 @@ TEST(ProgressDialog, EndsOnlyWhenTheDigestsAreReallyDoneWhateverIsPostedOrLost)
 {
     TempDir dir;
     const std::wstring path = dir / L"zeros.bin";
-    ASSERT_TRUE(MakeZeroFile(path, kGiB + 1));
+    // Large enough for progress before the digests are done, small enough for the emulated
+    // 32-bit build to read twice well within the progress window's minute.
+    ASSERT_TRUE(MakeZeroFile(path, 256ull << 20));
     struct Case {
         const char* what;
         UserAction action;
@@ -320,9 +322,9 @@ TEST(ProgressDialog, EndsOnlyWhenTheDigestsAreReallyDoneWhateverIsPostedOrLost)
         progress.loseDone = c.loseDone;
         EXPECT_EQ(progress.DoModal(), IDOK);
         EXPECT_TRUE(task.Wait(0)) << "ended before the digests were done";
-        EXPECT_EQ(Text(task.Result().ok[kMD5], task.Result().value[kMD5]), kZeros1GiBPlus1MD5);
-        EXPECT_EQ(Text(task.Result().ok[kSHA1], task.Result().value[kSHA1]), kZeros1GiBPlus1SHA1);
-        EXPECT_EQ(Text(task.Result().ok[kSHA256], task.Result().value[kSHA256]), kZeros1GiBPlus1SHA256);
+        EXPECT_EQ(Text(task.Result().ok[kMD5], task.Result().value[kMD5]), kZeros256MiBMD5);
+        EXPECT_EQ(Text(task.Result().ok[kSHA1], task.Result().value[kSHA1]), kZeros256MiBSHA1);
+        EXPECT_EQ(Text(task.Result().ok[kSHA256], task.Result().value[kSHA256]), kZeros256MiBSHA256);
         // The forged message came while the bar was short of its end, the digests not done.
         if (c.action.message) {
             EXPECT_LT(progress.positionAtAction, kProgressBarRange);
