@@ -8,6 +8,7 @@
 #include "crypto/TextFormat.h"
 #include "framework/FileDialog.h"
 #include "framework/FileOpen.h"
+#include "ui/ChecksumLookup.h"
 #include "ui/DigestTask.h"
 #include "ui/MorvaneDlg.h"
 #include "ui/ProgressDlg.h"
@@ -108,6 +109,10 @@ BOOL CMorvaneApp::InitInstance()
         m_strMD5 = BytesToHex(result.md5.GetData(), static_cast<unsigned>(result.md5.GetSize()));
     if (result.sha1Ok)
         m_strSHA = BytesToHex(result.sha1.GetData(), static_cast<unsigned>(result.sha1.GetSize()));
+    // Checksum files beside the file, read once its digests are known: only the names looked
+    // for are tried, the folder is never listed.
+    m_checksums = SummarizeChecksumFiles(
+        LookUpChecksumFiles(m_strFilePath.str(), view, {m_strMD5.str(), m_strSHA.str(), std::wstring()}));
 
     CMorvaneDlg dialog;
     m_pMainWnd = &dialog;

@@ -2,12 +2,15 @@
 // The file whose digests are shown and its digest texts: written once at start-up, before
 // the results dialog exists, and only read afterwards.
 #include "framework/String.h"
+#include "ui/ChecksumFile.h"
 
 struct CHashState {
     virtual ~CHashState() = default;
     CString m_strFilePath; // full path of the file
     CString m_strMD5;      // 32 uppercase hex digits, or empty when the digest failed
     CString m_strSHA;      // 40 uppercase hex digits, or empty when the digest failed
+    // What the checksum files beside the file say about it: no verdict when none lists it.
+    ChecksumSummary m_checksums;
 };
 
 // The application object's state, or null when the application keeps none.
