@@ -33,13 +33,13 @@ BEGIN_MESSAGE_MAP(CChecksumLine, CWnd)
     ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
-bool CChecksumLine::Create(HWND parent, HWND insertAfter, const std::wstring& text, Verdict verdict)
+bool CChecksumLine::Create(HWND parent, int id, HWND insertAfter, const std::wstring& text, Verdict verdict)
 {
     m_text = text;
     m_verdict = verdict;
     // A static that neither the keyboard nor the mouse stops at.
     HWND line = ::CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, parent,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(-1)),
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                   reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
     if (!line)
         return false;

@@ -10,10 +10,10 @@
 
 class CChecksumLine : public CWnd, private CAccessibleSource {
 public:
-    // Creates the line as a hidden child of the parent, with the parent's font, the text and
+    // Creates the line as a hidden child of the parent with the id, with the parent's font, the text and
     // the verdict (Match or Mismatch), next after insertAfter in the order screen readers and
     // the keyboard follow. False when the window cannot be made.
-    bool Create(HWND parent, HWND insertAfter, const std::wstring& text, Verdict verdict);
+    bool Create(HWND parent, int id, HWND insertAfter, const std::wstring& text, Verdict verdict);
     // The height that the text needs at the width, in the line's font: one line at least.
     int HeightFor(int width) const;
     Verdict GetVerdict() const { return m_verdict; }

@@ -174,7 +174,7 @@ void CMorvaneDlg::ShowChecksumLine(const ChecksumSummary& summary)
     if (below.empty())
         return;
     HWND mark = LastDigestBox().MarkWindow();
-    if (!m_ctlChecksumLine.Create(m_hWnd, mark ? mark : lastBox, summary.text, summary.verdict))
+    if (!m_ctlChecksumLine.Create(m_hWnd, IDC_CHECKSUM_LINE, mark ? mark : lastBox, summary.text, summary.verdict))
         return;
     const RECT across = RectInParent(headline);
     const int width = across.right - across.left;
