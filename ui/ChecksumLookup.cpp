@@ -101,7 +101,7 @@ std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePat
     for (const ChecksumFileCandidate& candidate : ChecksumFileCandidates(fileName)) {
         std::string bytes;
         std::wstring name;
-        if (ReadChecksumFile(folder + L"\\" + candidate.name, view, &bytes, &name) != ChecksumFileRead::Read)
+        if (ReadChecksumFile(folder.empty() ? candidate.name : folder + L"\\" + candidate.name, view, &bytes, &name) != ChecksumFileRead::Read)
             continue;
         ChecksumFileVerdict verdict{name, ChecksumFileVerdicts(bytes.data(), bytes.size(), fileName,
                                                                candidate.bareDigest, digests)};
