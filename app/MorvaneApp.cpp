@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "framework/FileDialog.h"
 #include "framework/FileOpen.h"
 #include "ui/ChecksumLookup.h"
+#include "ui/PathFunctions.h"
 #include "ui/DigestTask.h"
 #include "ui/MorvaneDlg.h"
 #include "ui/ProgressDlg.h"
@@ -94,6 +96,9 @@ BOOL CMorvaneApp::InitInstance()
     // longer than a moment shows the progress window, whose Cancel ends the program at once,
     // as cancelling the Open dialog does. The window stays until the results dialog is up,
     // which so takes over the foreground from it.
+    // The checksum files beside the file are read meanwhile, on a thread of their own: only
+    // the names looked for are tried, the folder is never listed.
+    const auto checksumFiles = std::make_shared<CChecksumFileTask>(m_strFilePath.str(), view);
     CDigestTask digests(m_strFilePath, view);
     std::optional<CProgressDlg> progress;
     if (!digests.Wait(kProgressDelayMs)) {
@@ -109,10 +114,12 @@ BOOL CMorvaneApp::InitInstance()
         m_strMD5 = BytesToHex(result.md5.GetData(), static_cast<unsigned>(result.md5.GetSize()));
     if (result.sha1Ok)
         m_strSHA = BytesToHex(result.sha1.GetData(), static_cast<unsigned>(result.sha1.GetSize()));
-    // Checksum files beside the file, read once its digests are known: only the names looked
-    // for are tried, the folder is never listed.
-    m_checksums = SummarizeChecksumFiles(
-        LookUpChecksumFiles(m_strFilePath.str(), view, {m_strMD5.str(), m_strSHA.str(), std::wstring()}));
+    // What the checksum files say, once the results dialog asks.
+    const std::wstring fileName = GetFileNameFromPath(m_strFilePath.str());
+    const ComputedDigests computed = {m_strMD5.str(), m_strSHA.str(), std::wstring()};
+    m_checksums = [checksumFiles, fileName, computed] {
+        return SummarizeChecksumFiles(ChecksumFileVerdictsOf(checksumFiles->Files(), fileName, computed));
+    };
 
     CMorvaneDlg dialog;
     m_pMainWnd = &dialog;

@@ -85,31 +85,90 @@ ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view,
     return ChecksumFileRead::Read;
 }
 
-std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePath, FileSystemView view,
-                                                     const ComputedDigests& digests)
+std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& filePath, FileSystemView view)
 {
-    std::vector<ChecksumFileVerdict> found;
+    std::vector<ChecksumFileFound> found;
     const std::wstring fileName = GetFileNameFromPath(filePath);
     const std::wstring folder = GetFolderFromPath(filePath);
     if (fileName.empty())
         return found;
-    bool anyDigest = false;
-    for (const std::wstring& digest : digests)
-        anyDigest = anyDigest || !digest.empty();
-    if (!anyDigest)
-        return found;
     for (const ChecksumFileCandidate& candidate : ChecksumFileCandidates(fileName)) {
-        std::string bytes;
-        std::wstring name;
-        if (ReadChecksumFile(folder.empty() ? candidate.name : folder + L"\\" + candidate.name, view, &bytes, &name) != ChecksumFileRead::Read)
-            continue;
-        ChecksumFileVerdict verdict{name, ChecksumFileVerdicts(bytes.data(), bytes.size(), fileName,
-                                                               candidate.bareDigest, digests)};
+        ChecksumFileFound file{std::wstring(), candidate.bareDigest, std::string()};
+        const std::wstring path = folder.empty() ? candidate.name : folder + L"\\" + candidate.name;
+        if (ReadChecksumFile(path, view, &file.bytes, &file.name) == ChecksumFileRead::Read)
+            found.push_back(std::move(file));
+    }
+    return found;
+}
+
+std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<ChecksumFileFound>& files,
+                                                        const std::wstring& fileName, const ComputedDigests& digests)
+{
+    std::vector<ChecksumFileVerdict> verdicts;
+    for (const ChecksumFileFound& file : files) {
+        ChecksumFileVerdict verdict{file.name, ChecksumFileVerdicts(file.bytes.data(), file.bytes.size(), fileName,
+                                                                    file.bareDigest, digests)};
         bool lists = false;
         for (Verdict v : verdict.verdicts)
             lists = lists || v != Verdict::None;
         if (lists)
-            found.push_back(std::move(verdict));
+            verdicts.push_back(std::move(verdict));
     }
-    return found;
+    return verdicts;
+}
+
+std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePath, FileSystemView view,
+                                                     const ComputedDigests& digests)
+{
+    return ChecksumFileVerdictsOf(ReadChecksumFilesBeside(filePath, view), GetFileNameFromPath(filePath), digests);
+}
+
+// What the task's thread and the task object share. The thread holds it until it ends.
+struct CChecksumFileTask::Shared {
+    Shared(const std::wstring& filePath, FileSystemView pathView) : path(filePath), view(pathView) {}
+    ~Shared()
+    {
+        if (finished)
+            ::CloseHandle(finished);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+    const std::wstring path;
+    const FileSystemView view;
+    HANDLE finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); // set once files is written
+    std::vector<ChecksumFileFound> files; // written before finished is set, read only after
+};
+
+CChecksumFileTask::CChecksumFileTask(const std::wstring& filePath, FileSystemView view)
+    : m_shared(std::make_shared<Shared>(filePath, view))
+{
+    auto* holder = new std::shared_ptr<Shared>(m_shared);
+    if (m_shared->finished) {
+        if (HANDLE thread = ::CreateThread(nullptr, 0, Run, holder, 0, nullptr)) {
+            ::CloseHandle(thread);
+            return;
+        }
+    }
+    // No thread or no event to be had: read here.
+    delete holder;
+    m_shared->files = ReadChecksumFilesBeside(filePath, view);
+    if (m_shared->finished)
+        ::SetEvent(m_shared->finished);
+}
+
+DWORD WINAPI CChecksumFileTask::Run(LPVOID parameter)
+{
+    const std::unique_ptr<std::shared_ptr<Shared>> holder(static_cast<std::shared_ptr<Shared>*>(parameter));
+    Shared& shared = **holder;
+    shared.files = ReadChecksumFilesBeside(shared.path, shared.view);
+    ::SetEvent(shared.finished);
+    return 0;
+}
+
+const std::vector<ChecksumFileFound>& CChecksumFileTask::Files() const
+{
+    if (m_shared->finished)
+        ::WaitForSingleObject(m_shared->finished, INFINITE);
+    return m_shared->files;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,38 @@ enum class ChecksumFileRead {
 ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view, std::string* bytes,
                                   std::wstring* name, const std::function<void()>& whileReading = nullptr);
 
-// What the checksum files beside the file at filePath say about it, in the order of
-// ChecksumFileCandidates; only those that list it. A file that cannot be read whole and
-// unchanged says nothing.
+// A checksum file found beside the file and read whole.
+struct ChecksumFileFound {
+    std::wstring name; // as the file system spells it
+    size_t bareDigest; // of its candidate
+    std::string bytes;
+};
+
+// The checksum files beside the file at filePath that could be read whole and unchanged, in
+// the order of ChecksumFileCandidates.
+std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& filePath, FileSystemView view);
+// What the files say about the file of that name: only those that list it, in their order.
+std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<ChecksumFileFound>& files,
+                                                        const std::wstring& fileName, const ComputedDigests& digests);
+// Both: what the checksum files beside the file at filePath say about it.
 std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePath, FileSystemView view,
                                                      const ComputedDigests& digests);
+
+// ReadChecksumFilesBeside on a thread of its own, started at once: the names are looked for
+// while the digests are computed and the dialog is made.
+class CChecksumFileTask {
+public:
+    CChecksumFileTask(const std::wstring& filePath, FileSystemView view);
+    // An unfinished reading is left to end on its own thread: nothing here waits for it.
+    ~CChecksumFileTask() = default;
+    CChecksumFileTask(const CChecksumFileTask&) = delete;
+    CChecksumFileTask& operator=(const CChecksumFileTask&) = delete;
+
+    // The files found, waiting for the reading to finish.
+    const std::vector<ChecksumFileFound>& Files() const;
+
+private:
+    struct Shared;
+    static DWORD WINAPI Run(LPVOID parameter);
+    std::shared_ptr<Shared> m_shared;
+};

@@ -1,6 +1,8 @@
 #pragma once
 // The file whose digests are shown and its digest texts: written once at start-up, before
 // the results dialog exists, and only read afterwards.
+#include <functional>
+
 #include "framework/String.h"
 #include "ui/ChecksumFile.h"
 
@@ -9,8 +11,9 @@ struct CHashState {
     CString m_strFilePath; // full path of the file
     CString m_strMD5;      // 32 uppercase hex digits, or empty when the digest failed
     CString m_strSHA;      // 40 uppercase hex digits, or empty when the digest failed
-    // What the checksum files beside the file say about it: no verdict when none lists it.
-    ChecksumSummary m_checksums;
+    // What the checksum files beside the file say about it (no verdict when none lists it),
+    // waiting for their reading to finish; empty when nobody looks for them.
+    std::function<ChecksumSummary()> m_checksums;
 };
 
 // The application object's state, or null when the application keeps none.

@@ -78,7 +78,7 @@ BOOL CMorvaneDlg::OnInitDialog()
 
     UpdateData(FALSE);
     if (const CHashState* state = AfxGetHashState())
-        ShowChecksumLine(state->m_checksums);
+        ShowChecksumLine(state->m_checksums ? state->m_checksums() : ChecksumSummary());
 
     // The first paint already shows the colours for what the clipboard holds now.
     UpdateHashColours();
