@@ -92,7 +92,7 @@ BOOL CMorvaneApp::InitInstance()
         m_strFilePath = open.GetPathName();
     }
 
-    // Both digests from one read of the file, on threads of their own. A file that takes
+    // Every digest from one read of the file, on threads of their own. A file that takes
     // longer than a moment shows the progress window, whose Cancel ends the program at once,
     // as cancelling the Open dialog does. The window stays until the results dialog is up,
     // which so takes over the foreground from it.
@@ -110,13 +110,14 @@ BOOL CMorvaneApp::InitInstance()
     // no window could be shown).
     digests.Wait(INFINITE);
     const MFC::Cryptography::FileDigests& result = digests.Result();
-    if (result.md5Ok)
-        m_strMD5 = BytesToHex(result.md5.GetData(), static_cast<unsigned>(result.md5.GetSize()));
-    if (result.sha1Ok)
-        m_strSHA = BytesToHex(result.sha1.GetData(), static_cast<unsigned>(result.sha1.GetSize()));
+    for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
+        if (result.ok[d])
+            DigestText(d) = BytesToHex(result.value[d].GetData(), static_cast<unsigned>(result.value[d].GetSize()));
     // What the checksum files say, once the results dialog asks.
     const std::wstring fileName = GetFileNameFromPath(m_strFilePath.str());
-    const ComputedDigests computed = {m_strMD5.str(), m_strSHA.str(), std::wstring()};
+    ComputedDigests computed;
+    for (size_t d = 0; d < kChecksumDigestCount; ++d)
+        computed[d] = DigestText(d).str();
     m_checksums = [checksumFiles, fileName, computed] {
         return SummarizeChecksumFiles(ChecksumFileVerdictsOf(checksumFiles->Files(), fileName, computed));
     };

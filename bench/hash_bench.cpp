@@ -1,17 +1,19 @@
 // Digest throughput and memory of CCrypto::HashFile, beside a bare loop over the same
-// provider, and the one-read path of start-up beside the two passes of HashFile. Driven by
-// bench/hash-bench, which adds md5sum and sha1sum and the ratios.
+// provider, and the one-read path of start-up beside three separate passes of HashFile.
+// Driven by bench/hash-bench, which adds md5sum, sha1sum and sha256sum and the ratios.
 //
-//   hash_bench speed FILE        MB/s of HashFile and of the bare loop, for MD5 and SHA-1
-//   hash_bench memory FILE       peak working set and peak private bytes after both digests
-//   hash_bench startup FILE      seconds to both digests, wall clock and CPU: one read, two
-//                                passes, and each digest's bare loop alone (best of three)
-//   hash_bench memory-once FILE  peak memory after both digests from one read
+//   hash_bench speed FILE        MB/s of HashFile and of the bare loop, for MD5, SHA-1, SHA-256
+//   hash_bench memory FILE       peak working set and peak private bytes after the three
+//                                separate passes
+//   hash_bench startup FILE      seconds to all three digests, wall clock and CPU: one read
+//                                with the digests spread over the threads in several ways,
+//                                three passes, and each digest's bare loop alone (best of three)
+//   hash_bench memory-once FILE  peak memory after all three digests from one read
 //   hash_bench run MORVANE FILE  starts Morvane.exe on the file: seconds from its start to the
 //                                results dialog, and how long its progress window took to
 //                                answer a message, at most and at the median, while it was open
-//   hash_bench io once|twopass FILE
-//                                both digests, one way, between two lines read from the input:
+//   hash_bench io once|threepass FILE
+//                                all digests, one way, between two lines read from the input:
 //                                the script reads the process's /proc/PID/io meanwhile
 #include <windows.h>
 #include <psapi.h>
@@ -65,16 +67,19 @@ double ProcessCpuSeconds()
     return seconds(kernel) + seconds(user);
 }
 
-bool TwoPasses(CCrypto& crypto, const wchar_t* path)
+bool SeparatePasses(CCrypto& crypto, const wchar_t* path)
 {
     CByteArray digest;
-    return crypto.HashFile(path, digest, CALG_MD5) && crypto.HashFile(path, digest, CALG_SHA1);
+    return crypto.HashFile(path, digest, CALG_MD5) && crypto.HashFile(path, digest, CALG_SHA1) &&
+           crypto.HashFile(path, digest, CALG_SHA_256);
 }
 
-bool OnePass(const wchar_t* path)
+bool OnePass(const wchar_t* path,
+             const MFC::Cryptography::DigestLanes& lanes = MFC::Cryptography::kDefaultDigestLanes)
 {
-    const MFC::Cryptography::FileDigests digests = MFC::Cryptography::DigestFileOnce(path);
-    return digests.md5Ok && digests.sha1Ok;
+    const MFC::Cryptography::FileDigests digests = MFC::Cryptography::DigestFileOnce(path, nullptr, FileSystemView::Process, lanes);
+    return digests.ok[MFC::Cryptography::kMD5] && digests.ok[MFC::Cryptography::kSHA1] &&
+           digests.ok[MFC::Cryptography::kSHA256];
 }
 
 void PrintPeakMemory()
@@ -169,7 +174,7 @@ int wmain(int argc, wchar_t** argv)
         std::fflush(stdout);
         if (!std::fgets(line, sizeof(line), stdin))
             return 1;
-        const bool ok = once ? OnePass(argv[3]) : TwoPasses(crypto, argv[3]);
+        const bool ok = once ? OnePass(argv[3]) : SeparatePasses(crypto, argv[3]);
         std::printf("%s\n", ok ? "done" : "failed");
         std::fflush(stdout);
         std::fgets(line, sizeof(line), stdin);
@@ -183,7 +188,8 @@ int wmain(int argc, wchar_t** argv)
     CByteArray digest;
 
     if (std::wcscmp(argv[1], L"speed") == 0) {
-        const struct { const char* name; ALG_ID id; } algorithms[] = {{"md5", CALG_MD5}, {"sha1", CALG_SHA1}};
+        const struct { const char* name; ALG_ID id; } algorithms[] = {
+            {"md5", CALG_MD5}, {"sha1", CALG_SHA1}, {"sha256", CALG_SHA_256}};
         for (const auto& algorithm : algorithms) {
             // Best of three for each, alternating, so both see the same cache and load.
             double bestFile = 1e30, bestBare = 1e30;
@@ -203,7 +209,7 @@ int wmain(int argc, wchar_t** argv)
         return 0;
     }
     if (std::wcscmp(argv[1], L"memory") == 0) {
-        if (!TwoPasses(crypto, path))
+        if (!SeparatePasses(crypto, path))
             return 1;
         PrintPeakMemory();
         return 0;
@@ -222,10 +228,18 @@ int wmain(int argc, wchar_t** argv)
             std::function<bool()> run;
             double wall = 1e30, cpu = 1e30;
         } ways[] = {
+            // once-LLL: the lanes of MD5, SHA-1 and SHA-256 (0 the reading thread).
             {"once", [&] { return OnePass(path); }},
-            {"twopass", [&] { return TwoPasses(crypto, path); }},
+            {"once-001", [&] { return OnePass(path, {0, 0, 1}); }},
+            {"once-100", [&] { return OnePass(path, {1, 0, 0}); }},
+            {"once-010", [&] { return OnePass(path, {0, 1, 0}); }},
+            {"once-012", [&] { return OnePass(path, {0, 1, 2}); }},
+            {"once-102", [&] { return OnePass(path, {1, 0, 2}); }},
+            {"once-123", [&] { return OnePass(path, {1, 2, 3}); }},
+            {"threepass", [&] { return SeparatePasses(crypto, path); }},
             {"bare-md5", [&] { return BareLoop(crypto.GetProvider(), path, CALG_MD5); }},
             {"bare-sha1", [&] { return BareLoop(crypto.GetProvider(), path, CALG_SHA1); }},
+            {"bare-sha256", [&] { return BareLoop(crypto.GetProvider(), path, CALG_SHA_256); }},
         };
         for (int round = 0; round < 3; ++round) {
             for (Way& way : ways) {

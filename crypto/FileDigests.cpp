@@ -1,5 +1,6 @@
 #include "crypto/FileDigests.h"
 
+#include <memory>
 #include <vector>
 
 #include "framework/FileOpen.h"
@@ -62,23 +63,24 @@ private:
     HCRYPTHASH m_hHash = 0;
 };
 
-// Blocks between the reader and the digest thread. Block k of the file goes into slot
-// k % kDigestRingBlocks; the reader refills a slot only once the digest thread, while it runs,
-// has taken in the block that it holds. The counts and flags are guarded by the lock; a slot's
-// bytes are the reader's until its block is counted in `blocks`, then read-only until the
-// digest thread has counted it in `takenIn`.
+// The most lanes a run can have: the reading thread and one thread for each digest.
+constexpr unsigned kMaxLanes = kDigestCount + 1;
+
+// Blocks between the reader and the digest threads. Block k of the file goes into slot
+// k % kDigestRingBlocks; the reader refills a slot only once every digest thread that still
+// runs has taken in the block that it holds. The counts and flags are guarded by the lock; a
+// slot's bytes are the reader's until its block is counted in `blocks`, then read-only until
+// every running thread has counted it in its `takenIn`.
 struct BlockRing {
     SRWLOCK lock = SRWLOCK_INIT;
     CONDITION_VARIABLE added = CONDITION_VARIABLE_INIT; // a block came, or the reading stopped
-    CONDITION_VARIABLE taken = CONDITION_VARIABLE_INIT; // the thread took a block in, or stopped
+    CONDITION_VARIABLE taken = CONDITION_VARIABLE_INIT; // a thread took a block in, or stopped
 
     std::vector<BYTE> storage = std::vector<BYTE>(static_cast<size_t>(kDigestBlockSize) * kDigestRingBlocks);
     DWORD lengths[kDigestRingBlocks] = {};
     ULONGLONG blocks = 0;   // blocks read so far
     bool ended = false;     // the last block has been read
     bool aborted = false;   // the reading stopped early: a read failed or the run was cancelled
-    ULONGLONG takenIn = 0;  // blocks the digest thread has taken in
-    bool running = false;   // the digest thread goes on; once it stops it holds no block back
 
     BYTE* Slot(ULONGLONG block)
     {
@@ -98,17 +100,51 @@ private:
     BlockRing& m_ring;
 };
 
-struct ThreadDigest {
-    BlockRing* ring;
-    DigestHash* hash;
-    bool complete; // every block went into the hash
+// The digests of one lane, each dropped from it when its hash fails.
+struct Lane {
+    DigestHash* hashes[kDigestCount] = {};
+    unsigned count = 0;
+    bool failed[kDigestCount] = {};
+    unsigned alive = 0; // hashes that have not failed
+
+    void Add(DigestHash* hash)
+    {
+        hashes[count++] = hash;
+        ++alive;
+    }
+    // Takes the bytes into every hash still alive.
+    void Take(const BYTE* data, DWORD length)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            if (!failed[i] && !hashes[i]->Add(data, length)) {
+                failed[i] = true;
+                --alive;
+            }
+    }
+    bool Failed(const DigestHash* hash) const
+    {
+        for (unsigned i = 0; i < count; ++i)
+            if (hashes[i] == hash)
+                return failed[i];
+        return true;
+    }
 };
 
-// The digest thread: takes in the blocks in order until the last one, or until the reading
-// is aborted.
+// A lane on a thread of its own. `takenIn` and `running` are guarded by the ring's lock.
+struct ThreadLane {
+    BlockRing* ring = nullptr;
+    Lane lane;
+    ULONGLONG takenIn = 0;  // blocks this thread has taken in
+    bool running = false;   // it goes on; once it stops it holds no block back
+    bool complete = false;  // every block reached its hashes
+    HANDLE thread = nullptr;
+};
+
+// A digest thread: takes in the blocks in order until the last one, until the reading is
+// aborted, or until none of its hashes is left.
 DWORD WINAPI DigestThread(LPVOID parameter)
 {
-    ThreadDigest& work = *static_cast<ThreadDigest*>(parameter);
+    ThreadLane& work = *static_cast<ThreadLane*>(parameter);
     BlockRing& ring = *work.ring;
     for (ULONGLONG next = 0;;) {
         DWORD length = 0;
@@ -118,31 +154,31 @@ DWORD WINAPI DigestThread(LPVOID parameter)
                 lock.Wait(ring.added);
             if (ring.aborted || next == ring.blocks) {
                 work.complete = !ring.aborted;
-                ring.running = false;
+                work.running = false;
                 break;
             }
             length = ring.lengths[next % kDigestRingBlocks];
         }
-        const bool hashed = work.hash->Add(ring.Slot(next), length);
+        work.lane.Take(ring.Slot(next), length);
+        const bool goesOn = work.lane.alive > 0;
         {
             RingLock lock(ring);
-            ring.takenIn = ++next;
-            if (!hashed)
-                ring.running = false;
+            work.takenIn = ++next;
+            if (!goesOn)
+                work.running = false;
         }
         ::WakeConditionVariable(&ring.taken);
-        if (!hashed)
+        if (!goesOn)
             return 0;
     }
     ::WakeConditionVariable(&ring.taken);
     return 0;
 }
 
-// Reads the file into the ring until its end, a failed read, a cancel, or until neither
-// digest is left going, and takes each block into the reader's own hash (null when that
-// digest failed already; *readerHashOk turns false if it fails here). False when the
-// reading stopped early for a failure or a cancel.
-bool ReadIntoRing(HANDLE file, BlockRing& ring, DigestHash* readerHash, bool* readerHashOk,
+// Reads the file into the ring until its end, a failed read, a cancel, or until no digest is
+// left going, and takes each block into the reader's own lane. False when the reading stopped
+// early for a failure or a cancel.
+bool ReadIntoRing(HANDLE file, BlockRing& ring, Lane& readerLane, ThreadLane* threads, unsigned threadCount,
                   CDigestObserver* observer)
 {
     LARGE_INTEGER fileSize{};
@@ -159,11 +195,15 @@ bool ReadIntoRing(HANDLE file, BlockRing& ring, DigestHash* readerHash, bool* re
             return false;
         }
         {
-            // Wait until the thread has taken in the block that this one replaces.
+            // Wait until every running thread has taken in the block that this one replaces.
             RingLock lock(ring);
-            while (ring.running && block - ring.takenIn >= kDigestRingBlocks)
-                lock.Wait(ring.taken);
-            if (!ring.running && !*readerHashOk)
+            bool anyRunning = false;
+            for (unsigned t = 0; t < threadCount; ++t) {
+                while (threads[t].running && block - threads[t].takenIn >= kDigestRingBlocks)
+                    lock.Wait(ring.taken);
+                anyRunning = anyRunning || threads[t].running;
+            }
+            if (!anyRunning && readerLane.alive == 0)
                 return true; // no digest left to read for
         }
         DWORD got = 0;
@@ -185,8 +225,7 @@ bool ReadIntoRing(HANDLE file, BlockRing& ring, DigestHash* readerHash, bool* re
         if (got == 0)
             return true;
         // The slot stays as it is until this thread reads again.
-        if (*readerHashOk && !readerHash->Add(ring.Slot(block), got))
-            *readerHashOk = false;
+        readerLane.Take(ring.Slot(block), got);
         bytesRead += got;
         if (observer) {
             if (sizeKnown && bytesRead > size) {
@@ -203,44 +242,78 @@ bool ReadIntoRing(HANDLE file, BlockRing& ring, DigestHash* readerHash, bool* re
 
 } // namespace
 
-FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer, FileSystemView view)
+FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer, FileSystemView view,
+                           const DigestLanes& lanes)
 {
     FileDigests result;
-    // MD5 on a thread of its own, SHA-1 on the reading thread: either way round the time stays
-    // near that of the slower digest alone, and with MD5 the slower one, as with the provider
-    // this was measured on, the MD5 thread sets the pace on one core while the reading and the
-    // faster SHA-1 share the other.
-    DigestHash md5(CALG_MD5);
-    DigestHash sha1(CALG_SHA1);
-    if (!md5.IsValid() && !sha1.IsValid())
+    // Each digest with its own provider context and hash; one that cannot be had fails alone.
+    std::unique_ptr<DigestHash> hashes[kDigestCount];
+    bool anyValid = false;
+    for (size_t d = 0; d < kDigestCount; ++d) {
+        hashes[d] = std::make_unique<DigestHash>(kDigestAlgorithms[d].algorithm);
+        anyValid = anyValid || hashes[d]->IsValid();
+    }
+    if (!anyValid)
         return result;
 
     CHandle file(OpenFileForDigest(path, view));
     if (!file)
         return result;
 
+    // The lanes as asked for, numbered from 0 on without gaps; a digest that failed already
+    // takes no lane.
     BlockRing ring;
-    ThreadDigest threadDigest{&ring, &md5, false};
-    HANDLE thread = nullptr;
-    if (md5.IsValid()) {
-        ring.running = true;
-        thread = ::CreateThread(nullptr, 0, DigestThread, &threadDigest, 0, nullptr);
-        if (!thread)
-            ring.running = false; // MD5 fails; SHA-1 goes on
+    Lane readerLane;
+    ThreadLane threads[kMaxLanes - 1];
+    unsigned threadOfLane[kMaxLanes];
+    for (unsigned& t : threadOfLane)
+        t = kMaxLanes;
+    unsigned threadCount = 0;
+    for (size_t d = 0; d < kDigestCount; ++d) {
+        if (!hashes[d]->IsValid())
+            continue;
+        const unsigned lane = lanes[d] < kMaxLanes ? lanes[d] : kMaxLanes - 1;
+        if (lane == 0) {
+            readerLane.Add(hashes[d].get());
+            continue;
+        }
+        if (threadOfLane[lane] == kMaxLanes)
+            threadOfLane[lane] = threadCount++;
+        threads[threadOfLane[lane]].lane.Add(hashes[d].get());
+    }
+    for (unsigned t = 0; t < threadCount; ++t) {
+        threads[t].ring = &ring;
+        threads[t].running = true;
+        threads[t].thread = ::CreateThread(nullptr, 0, DigestThread, &threads[t], 0, nullptr);
+        if (!threads[t].thread)
+            threads[t].running = false; // its digests fail; the others go on
     }
 
-    bool sha1Ok = sha1.IsValid();
-    const bool wholeFile = ReadIntoRing(file.Get(), ring, &sha1, &sha1Ok, observer);
-    if (thread) {
+    const bool wholeFile = ReadIntoRing(file.Get(), ring, readerLane, threads, threadCount, observer);
+    for (unsigned t = 0; t < threadCount; ++t) {
+        if (!threads[t].thread)
+            continue;
         // It stops at the last block, or at once after an abort.
-        ::WaitForSingleObject(thread, INFINITE);
-        ::CloseHandle(thread);
+        ::WaitForSingleObject(threads[t].thread, INFINITE);
+        ::CloseHandle(threads[t].thread);
     }
     file.Close();
 
-    if (wholeFile) {
-        result.md5Ok = threadDigest.complete && md5.Finish(result.md5);
-        result.sha1Ok = sha1Ok && sha1.Finish(result.sha1);
+    if (!wholeFile)
+        return result;
+    for (size_t d = 0; d < kDigestCount; ++d) {
+        DigestHash* hash = hashes[d].get();
+        if (!hash->IsValid())
+            continue;
+        const unsigned lane = lanes[d] < kMaxLanes ? lanes[d] : kMaxLanes - 1;
+        bool complete;
+        if (lane == 0) {
+            complete = !readerLane.Failed(hash);
+        } else {
+            const ThreadLane& thread = threads[threadOfLane[lane]];
+            complete = thread.thread && thread.complete && !thread.lane.Failed(hash);
+        }
+        result.ok[d] = complete && hash->Finish(result.value[d]);
     }
     return result;
 }

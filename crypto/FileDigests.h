@@ -1,10 +1,14 @@
 #pragma once
-// Both digests of a file from one read: the calling thread reads the file once into a small
-// ring of blocks and takes each block into the SHA-1 hash itself, while a thread of its own
-// takes the same blocks into the MD5 hash, side by side.
+// Every digest of the table of algorithms from one read of a file: the calling thread reads
+// the file once into a small ring of blocks and takes each block into the digests of its own
+// lane, while each further lane, a thread of its own, takes the same blocks into its digests,
+// side by side.
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <array>
+
+#include "crypto/DigestAlgorithms.h"
 #include "framework/ByteArray.h"
 #include "framework/FileOpen.h"
 #include "framework/String.h"
@@ -22,13 +26,19 @@ HANDLE OpenFileForDigest(const CString& path, FileSystemView view = FileSystemVi
 constexpr DWORD kDigestBlockSize = 256 * 1024;
 constexpr unsigned kDigestRingBlocks = 8;
 
-// The outcome of one run; a digest that failed has no bytes.
+// The outcome of one run, by row of the table of algorithms; a digest that failed has no
+// bytes.
 struct FileDigests {
-    bool md5Ok = false;
-    CByteArray md5; // 16 bytes when md5Ok
-    bool sha1Ok = false;
-    CByteArray sha1; // 20 bytes when sha1Ok
+    bool ok[kDigestCount] = {};
+    CByteArray value[kDigestCount]; // the digest's bytes when ok (16 for MD5, 20, 32)
 };
+
+// Which thread takes each digest in: lane 0 is the reading thread, every other lane number a
+// thread of its own, shared by the digests that name it.
+using DigestLanes = std::array<unsigned, kDigestCount>;
+// Measured on two cores: the reading thread has MD5 and SHA-1, a second thread SHA-256, the
+// slowest of the three, so that the two threads finish about together.
+constexpr DigestLanes kDefaultDigestLanes = {0, 0, 1};
 
 // Watches and steers a run; called on the reading thread.
 class CDigestObserver {
@@ -37,17 +47,18 @@ public:
     // After each block read: the bytes read so far and the file's size, never below them
     // (re-read when the file has grown); sizeKnown is false when it cannot be had.
     virtual void OnBytesRead(ULONGLONG bytesRead, ULONGLONG size, bool sizeKnown) = 0;
-    // Asked before each read: true ends the run, and both digests fail.
+    // Asked before each read: true ends the run, and every digest fails.
     virtual bool IsCancelled() = 0;
 };
 
-// Reads the file once, from its start to where a read gives no more bytes, and computes the
-// MD5 and SHA-1 digests of exactly the bytes read. Each digest has a provider context of its
-// own and fails alone when that, its hash or (for MD5) its thread cannot be had; both fail
-// when the file cannot be opened or a read fails, and when the observer cancels. Returns when
-// done. The path is read in the view given.
+// Reads the file once, from its start to where a read gives no more bytes, and computes every
+// digest of the table of algorithms over exactly the bytes read. Each digest has a provider
+// context of its own and fails alone when that, its hash or its lane's thread cannot be had;
+// all fail when the file cannot be opened or a read fails, and when the observer cancels.
+// Returns when done. The path is read in the view given.
 FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer = nullptr,
-                           FileSystemView view = FileSystemView::Process);
+                           FileSystemView view = FileSystemView::Process,
+                           const DigestLanes& lanes = kDefaultDigestLanes);
 
 } // namespace Cryptography
 } // namespace MFC

@@ -10,8 +10,10 @@
 #define IDC_HEADLINE        1000
 #define IDC_MD5_EDIT        1001
 #define IDC_SHA_EDIT        1002
+#define IDC_SHA256_EDIT     1003
 #define IDC_MD5_LINK        1004
 #define IDC_SHA_LINK        1005
+#define IDC_SHA256_LINK     1006
 #define IDC_DONATE_LINK     1007
 #define IDC_TOOLS_LINK      1008
 #define IDC_SAVE            1009

@@ -2,20 +2,30 @@
 
 #include <windows.h>
 
+#include "crypto/DigestAlgorithms.h"
+
 namespace {
 
+using namespace MFC::Cryptography;
+
+static_assert(kChecksumDigestCount == 3, "a tag and an extension for each digest below");
+
 struct ChecksumDigestInfo {
-    const wchar_t* name;      // in the verdict line
-    size_t textLength;        // hexadecimal characters of its digest
     const wchar_t* tag;       // the word before the name in the BSD form
     const wchar_t* extension; // of <file>.<alg>
 };
 
 constexpr ChecksumDigestInfo kDigests[kChecksumDigestCount] = {
-    {L"MD5", 32, L"MD5", L".md5"},
-    {L"SHA-1", 40, L"SHA1", L".sha1"},
-    {L"SHA-256", 64, L"SHA256", L".sha256"},
+    {L"MD5", L".md5"},
+    {L"SHA1", L".sha1"},
+    {L"SHA256", L".sha256"},
 };
+
+// Hexadecimal characters of the digest's text.
+size_t TextLength(size_t digest)
+{
+    return static_cast<size_t>(kDigestAlgorithms[digest].textLength);
+}
 
 bool IsHexDigit(wchar_t c)
 {
@@ -39,7 +49,7 @@ bool IsAllHex(const std::wstring& text)
 size_t DigestOfLength(size_t length)
 {
     for (size_t d = 0; d < kChecksumDigestCount; ++d)
-        if (kDigests[d].textLength == length)
+        if (TextLength(d) == length)
             return d;
     return kNoChecksumDigest;
 }
@@ -180,7 +190,7 @@ Listing ParseLine(const std::wstring& text, size_t begin, size_t end)
         if (close == std::wstring::npos || close < open.size())
             return listing;
         const std::wstring hex = line.substr(close + 4);
-        if (hex.size() != kDigests[d].textLength || !IsAllHex(hex))
+        if (hex.size() != TextLength(d) || !IsAllHex(hex))
             return listing;
         listing.name = PlainName(line.substr(open.size(), close - open.size()));
         if (!listing.name.empty()) {
@@ -220,7 +230,7 @@ std::wstring JoinDigestNames(const std::vector<size_t>& digests)
     for (size_t i = 0; i < digests.size(); ++i) {
         if (i > 0)
             joined += i + 1 == digests.size() ? L" and " : L", ";
-        joined += kDigests[digests[i]].name;
+        joined += kDigestAlgorithms[digests[i]].name;
     }
     return joined;
 }
@@ -229,7 +239,7 @@ std::wstring JoinDigestNames(const std::vector<size_t>& digests)
 
 const wchar_t* ChecksumDigestName(size_t digest)
 {
-    return digest < kChecksumDigestCount ? kDigests[digest].name : L"";
+    return digest < kChecksumDigestCount ? kDigestAlgorithms[digest].name : L"";
 }
 
 std::vector<ChecksumFileCandidate> ChecksumFileCandidates(const std::wstring& fileName)

@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "crypto/DigestAlgorithms.h"
 #include "ui/Verdict.h"
 
-// The digests a checksum file can list, in the order the dialog shows them.
-enum ChecksumDigest : size_t { kChecksumMD5 = 0, kChecksumSHA1 = 1, kChecksumSHA256 = 2, kChecksumDigestCount = 3 };
+// The digests a checksum file can list: the rows of the program's table of algorithms.
+enum ChecksumDigest : size_t {
+    kChecksumMD5 = MFC::Cryptography::kMD5,
+    kChecksumSHA1 = MFC::Cryptography::kSHA1,
+    kChecksumSHA256 = MFC::Cryptography::kSHA256,
+    kChecksumDigestCount = MFC::Cryptography::kDigestCount,
+};
 // In place of a digest: none.
 constexpr size_t kNoChecksumDigest = kChecksumDigestCount;
 

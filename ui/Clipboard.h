@@ -4,12 +4,14 @@
 
 #include <cstddef>
 
+#include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
 #include "ui/Verdict.h"
 
-// The longest 8-bit text that can convert to a digest text: 40 UTF-16 units of at most
-// 4 bytes each (4-byte GB18030 and UTF-8 forms; every other code page needs fewer).
-constexpr size_t kLongestDigestTextBytes = 40 * 4;
+// The longest 8-bit text that can convert to a digest text: as many UTF-16 units as the
+// longest digest text, of at most 4 bytes each (4-byte GB18030 and UTF-8 forms; every other
+// code page needs fewer).
+constexpr size_t kLongestDigestTextBytes = static_cast<size_t>(MFC::Cryptography::LongestDigestTextLength()) * 4;
 
 // The clipboard's CF_TEXT up to its first NUL, as UTF-16; empty when the clipboard cannot
 // be opened or holds no text. At most maxBytes bytes are read and converted: a caller that

@@ -1,5 +1,5 @@
 #pragma once
-// CDigestTask: both digests of a file, computed on a thread of its own while the user-interface
+// CDigestTask: every digest of a file, computed on a thread of its own while the user-interface
 // thread goes on handling messages; a window may follow it through posted messages.
 #include <windows.h>
 
@@ -24,7 +24,7 @@ public:
     // doneMessage once when the run has finished (wParam and lParam 0). A null window stops
     // the posts. True when the run has finished already: then no message comes.
     bool Follow(HWND window, UINT progressMessage, UINT doneMessage);
-    // Stops the reading before its next block; both digests then fail.
+    // Stops the reading before its next block; every digest then fails.
     void Cancel();
 
     // The bytes read so far and the file's size, which never falls below them when read after

@@ -3,6 +3,7 @@
 // the results dialog exists, and only read afterwards.
 #include <functional>
 
+#include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
 #include "ui/ChecksumFile.h"
 
@@ -11,9 +12,17 @@ struct CHashState {
     CString m_strFilePath; // full path of the file
     CString m_strMD5;      // 32 uppercase hex digits, or empty when the digest failed
     CString m_strSHA;      // 40 uppercase hex digits, or empty when the digest failed
+    CString m_strSHA256;   // 64 uppercase hex digits, or empty when the digest failed
     // What the checksum files beside the file say about it (no verdict when none lists it),
     // waiting for their reading to finish; empty when nobody looks for them.
     std::function<ChecksumSummary()> m_checksums;
+
+    // The digest text of a row of the table of algorithms.
+    CString& DigestText(size_t digest)
+    {
+        return digest == MFC::Cryptography::kMD5 ? m_strMD5 : digest == MFC::Cryptography::kSHA1 ? m_strSHA : m_strSHA256;
+    }
+    const CString& DigestText(size_t digest) const { return const_cast<CHashState*>(this)->DigestText(digest); }
 };
 
 // The application object's state, or null when the application keeps none.

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
-#include <tuple>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +45,22 @@ void CMorvaneDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_SHA_LINK, m_ctlSHALink);
     DDX_Control(pDX, IDC_MD5_EDIT, m_ctlMD5Edit);
     DDX_Control(pDX, IDC_SHA_EDIT, m_ctlSHAEdit);
+    DDX_Text(pDX, IDC_SHA256_EDIT, m_strSHA256Edit);
+    DDX_Control(pDX, IDC_SHA256_LINK, m_ctlSHA256Link);
+    DDX_Control(pDX, IDC_SHA256_EDIT, m_ctlSHA256Edit);
+}
+
+CMorvaneDlg::DigestRow CMorvaneDlg::Row(size_t digest)
+{
+    using namespace MFC::Cryptography;
+    switch (digest) {
+    case kMD5:
+        return {&m_ctlMD5Link, &m_ctlMD5Edit, &m_strMD5Edit};
+    case kSHA1:
+        return {&m_ctlSHALink, &m_ctlSHAEdit, &m_strSHAEdit};
+    default:
+        return {&m_ctlSHA256Link, &m_ctlSHA256Edit, &m_strSHA256Edit};
+    }
 }
 
 BOOL CMorvaneDlg::OnInitDialog()
@@ -66,14 +82,16 @@ BOOL CMorvaneDlg::OnInitDialog()
     if (const CHashState* state = AfxGetHashState()) {
         m_strMD5Edit = state->m_strMD5;
         m_strSHAEdit = state->m_strSHA;
+        m_strSHA256Edit = state->m_strSHA256;
         m_strHeadline = HeadlineMarkup(state->m_strFilePath.str());
     }
 
-    m_ctlMD5Link.SetWindowText(L"<a msg=\"MD5\">MD5</a>");
-    m_ctlSHALink.SetWindowText(L"<a msg=\"SHA\">SHA</a>");
-    for (Codeproject::CPPHtmlStatic* label : {&m_ctlMD5Link, &m_ctlSHALink}) {
-        HWND parent = label->GetParentHwnd();
-        label->SetNotifyTarget(parent, parent ? WM_LINK_NOTIFY : 0, 0);
+    for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d) {
+        const std::wstring label = MFC::Cryptography::kDigestAlgorithms[d].label;
+        Codeproject::CPPHtmlStatic* link = Row(d).link;
+        link->SetWindowText((L"<a msg=\"" + label + L"\">" + label + L"</a>").c_str());
+        HWND parent = link->GetParentHwnd();
+        link->SetNotifyTarget(parent, parent ? WM_LINK_NOTIFY : 0, 0);
     }
 
     UpdateData(FALSE);
@@ -212,14 +230,14 @@ bool IsLabelClick(WPARAM wParam, std::initializer_list<const Codeproject::CPPHtm
 
 LRESULT CMorvaneDlg::OnLinkNotify(WPARAM wParam, LPARAM)
 {
-    if (!IsLabelClick(wParam, {&m_ctlMD5Link, &m_ctlSHALink}))
+    if (!IsLabelClick(wParam, {&m_ctlMD5Link, &m_ctlSHALink, &m_ctlSHA256Link}))
         return 0; // not from a label of this dialog: ignored
     const CString link(reinterpret_cast<const wchar_t*>(wParam));
+    // The link's msg names the digest; any other text copies an empty one.
     CString digest;
-    if (link == L"MD5")
-        digest = m_strMD5Edit;
-    else if (link == L"SHA")
-        digest = m_strSHAEdit;
+    for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
+        if (link == MFC::Cryptography::kDigestAlgorithms[d].label)
+            digest = *Row(d).text;
     SetClipboardText(digest, m_hWnd);
     UpdateHashColours();
     return 0;
@@ -239,17 +257,20 @@ void CMorvaneDlg::OnActivate(UINT, CWnd*, BOOL)
 
 void CMorvaneDlg::UpdateHashColours()
 {
-    UpdateData(TRUE);
+    // The digest texts are the program's own, set at initialisation into read-only boxes:
+    // compared as held, never read back from the boxes at every tick.
     const CString clipboard = m_clipboard.Read();
-    const HashVerdicts verdicts = ChooseHashVerdicts(clipboard, m_strMD5Edit, m_strSHAEdit);
     const COLORREF neutral = ::GetSysColor(COLOR_WINDOWTEXT);
-    // A box repaints only when its colour or verdict changes: redrawing both twenty times a
-    // second would show nothing new and keep the program busy for as long as it is open.
-    // The mark beside a box changes on the same update as its colour.
-    const std::tuple<CDigestBox*, COLORREF, Verdict> boxes[] = {
-        {&m_ctlSHAEdit, VerdictColour(verdicts.sha, neutral), verdicts.sha},
-        {&m_ctlMD5Edit, VerdictColour(verdicts.md5, neutral), verdicts.md5}};
-    for (const auto& [box, colour, verdict] : boxes) {
+    // A box repaints only when its colour or verdict changes (a change of the system's text
+    // colour changes the neutral one): redrawing the boxes twenty times a second would show
+    // nothing new and keep the program busy for as long as it is open. The mark beside a box
+    // changes on the same update as its colour.
+    for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d) {
+        const DigestRow row = Row(d);
+        CDigestBox* box = row.box;
+        const Verdict verdict =
+            ChooseVerdict(clipboard, *row.text, MFC::Cryptography::kDigestAlgorithms[d].textLength);
+        const COLORREF colour = VerdictColour(verdict, neutral);
         const bool verdictChanged = box->SetVerdict(verdict);
         if (box->m_crText == colour && !verdictChanged)
             continue;

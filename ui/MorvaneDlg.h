@@ -2,6 +2,7 @@
 // CMorvaneDlg: the results dialog, the program's main window.
 #include "framework/Dpi.h"
 #include "framework/Wnd.h"
+#include "crypto/DigestAlgorithms.h"
 #include "linklabel/PPHtmlStatic.h"
 #include "res/resource.h"
 #include "ui/ChecksumFile.h"
@@ -9,7 +10,7 @@
 #include "ui/Clipboard.h"
 #include "ui/DigestBox.h"
 
-// Sent by the MD5 and SHA labels: wParam points to the clicked link's msg text.
+// Sent by the digests' labels: wParam points to the clicked link's msg text.
 constexpr UINT WM_LINK_NOTIFY = WM_APP + 1;
 // Polls the clipboard while the dialog exists.
 constexpr UINT_PTR ID_TIMER_CLIPBOARD = 69;
@@ -53,14 +54,26 @@ protected:
     CString m_strHeadline;
     Codeproject::CPPHtmlStatic m_ctlMD5Link;
     Codeproject::CPPHtmlStatic m_ctlSHALink;
-    CDigestBox m_ctlMD5Edit{L"MD5"};
-    CDigestBox m_ctlSHAEdit{L"SHA-1"};
+    CDigestBox m_ctlMD5Edit{MFC::Cryptography::kDigestAlgorithms[MFC::Cryptography::kMD5].name};
+    CDigestBox m_ctlSHAEdit{MFC::Cryptography::kDigestAlgorithms[MFC::Cryptography::kSHA1].name};
+    CString m_strSHA256Edit;
+    Codeproject::CPPHtmlStatic m_ctlSHA256Link;
+    CDigestBox m_ctlSHA256Edit{MFC::Cryptography::kDigestAlgorithms[MFC::Cryptography::kSHA256].name};
 
 private:
+    // One row of the dialog for a row of the table of algorithms: its label, its box and the
+    // digest text the box shows.
+    struct DigestRow {
+        Codeproject::CPPHtmlStatic* link;
+        CDigestBox* box;
+        const CString* text;
+    };
+    DigestRow Row(size_t digest);
+
     // Gives the window the application icon at the sizes of the DPI.
     void SetIconsForDpi(UINT dpi);
     // The last of the digest boxes, under which the checksum line goes.
-    CDigestBox& LastDigestBox() { return m_ctlSHAEdit; }
+    CDigestBox& LastDigestBox() { return *Row(MFC::Cryptography::kDigestCount - 1).box; }
     // Shows the checksum files' verdict in a line under the digest boxes, moving what is
     // below them down and the dialog's bottom edge with it. Without a verdict nothing changes.
     void ShowChecksumLine(const ChecksumSummary& summary);

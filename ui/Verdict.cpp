@@ -1,18 +1,34 @@
 #include "ui/Verdict.h"
 
+#include "crypto/DigestAlgorithms.h"
+
+namespace {
+// A hexadecimal letter in its uppercase form; every other code unit as it is.
+wchar_t HexLetterUpper(wchar_t c)
+{
+    return c >= L'a' && c <= L'f' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+} // namespace
+
+Verdict ChooseVerdict(const CString& clipboard, const CString& digest, int textLength)
+{
+    if (clipboard.GetLength() != textLength)
+        return Verdict::None;
+    if (digest.GetLength() != textLength)
+        return Verdict::Mismatch;
+    const wchar_t* a = clipboard;
+    const wchar_t* b = digest;
+    for (int i = 0; i < textLength; ++i)
+        if (HexLetterUpper(a[i]) != HexLetterUpper(b[i]))
+            return Verdict::Mismatch;
+    return Verdict::Match;
+}
+
 HashVerdicts ChooseHashVerdicts(const CString& clipboard, const CString& md5, const CString& sha)
 {
-    const auto compare = [&clipboard](const CString& digest) {
-        return clipboard == digest ? Verdict::Match : Verdict::Mismatch;
-    };
-    switch (clipboard.GetLength()) {
-    case 32:
-        return {compare(md5), Verdict::None};
-    case 40:
-        return {Verdict::None, compare(sha)};
-    default:
-        return {Verdict::None, Verdict::None};
-    }
+    using namespace MFC::Cryptography;
+    return {ChooseVerdict(clipboard, md5, kDigestAlgorithms[kMD5].textLength),
+            ChooseVerdict(clipboard, sha, kDigestAlgorithms[kSHA1].textLength)};
 }
 
 std::wstring DigestBoxName(const std::wstring& digest, Verdict verdict)

@@ -11,13 +11,19 @@ enum class Verdict {
     Mismatch, // it has the digest's length but differs
 };
 
+// The verdict on one digest text: a clipboard text of exactly textLength characters is
+// compared with it code unit by code unit, where the letters a-f and A-F count as the same
+// (published digests are mostly lowercase, the program's are uppercase); nothing is trimmed.
+// A text of any other length gives no verdict.
+Verdict ChooseVerdict(const CString& clipboard, const CString& digest, int textLength);
+
 struct HashVerdicts {
     Verdict md5;
     Verdict sha;
 };
 
-// A text of 32 characters is compared with the MD5 digest text, one of 40 with the SHA-1
-// digest text, exactly, code unit by code unit; any other text gives neither a verdict.
+// The MD5 and SHA-1 verdicts: a text of 32 characters is compared with the MD5 digest text,
+// one of 40 with the SHA-1 digest text, as ChooseVerdict compares.
 HashVerdicts ChooseHashVerdicts(const CString& clipboard, const CString& md5, const CString& sha);
 
 // What a screen reader says for a digest box: the digest's name, then the verdict if there

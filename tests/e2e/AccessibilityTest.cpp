@@ -19,6 +19,8 @@ namespace {
 
 const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+const wchar_t kSHA256[] = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+const char kSHA256Ansi[] = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
 const COLORREF kGreen = RGB(4, 124, 5);
 const COLORREF kRed = RGB(186, 75, 20);
 
@@ -138,6 +140,43 @@ TEST_F(Accessibility, TabToMD5AndEnterCopiesItAndTheBoxShowsGreenWithItsMark)
     EXPECT_EQ(FocusIn(m_dialog), Item(IDC_MD5_LINK));
 }
 
+TEST_F(Accessibility, TabReachesSHA256AfterSHA1AndEnterAndSpaceCopyIt)
+{
+    ClipboardPutUnicode(L"something else");
+    Activate(m_dialog);
+    ASSERT_TRUE(WaitUntil([this] { return FocusIn(m_dialog) == Item(IDOK); })) << "the focus starts on OK";
+    std::vector<HWND> seen;
+    for (int i = 0; i < 7; ++i) {
+        PressKey(VK_TAB);
+        seen.push_back(FocusIn(m_dialog));
+    }
+    EXPECT_EQ(seen, (std::vector<HWND>{Item(IDC_HEADLINE), Item(IDC_HEADLINE), Item(IDC_MD5_LINK), Item(IDC_MD5_EDIT),
+                                       Item(IDC_SHA_LINK), Item(IDC_SHA_EDIT), Item(IDC_SHA256_LINK)}));
+    SaveScreenshot(m_dialog, TestBinaryFolder() + L"\\keyboard-focus-sha256.bmp");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardAnsi() == kSHA256Ansi; })) << ClipboardAnsi();
+    EXPECT_TRUE(Shows(IDC_SHA256_EDIT, kGreen));
+    EXPECT_TRUE(Shows(IDC_MD5_EDIT, m_neutral));
+    EXPECT_TRUE(Shows(IDC_SHA_EDIT, m_neutral));
+    EXPECT_TRUE(::IsWindow(m_dialog)) << "Enter pressed OK";
+
+    // On to its box and the Save button; back again, and Space does what a click does.
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_SHA256_EDIT));
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_SAVE));
+    PressShifted(VK_TAB);
+    PressShifted(VK_TAB);
+    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_SHA256_LINK));
+    Settle(500);
+    ClipboardPutUnicode(std::wstring(64, L'7'));
+    EXPECT_TRUE(Shows(IDC_SHA256_EDIT, kRed));
+    Settle(500);
+    PressKey(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardAnsi() == kSHA256Ansi; })) << ClipboardAnsi();
+    EXPECT_TRUE(Shows(IDC_SHA256_EDIT, kGreen));
+}
+
 TEST_F(Accessibility, MarksFollowTheClipboardAndDifferInShape)
 {
     EXPECT_TRUE(Shows(IDC_MD5_EDIT, m_neutral));
@@ -181,6 +220,7 @@ TEST_F(Accessibility, AnotherProgramReadsTheLabelsAndTheVerdictsAndHearsOfAChang
         {IDC_HEADLINE, L"Below are the hashes for 'abc.txt', in folder '" + folder + L"'.", {L"abc.txt", folder}},
         {IDC_MD5_LINK, L"MD5", {L"MD5"}},
         {IDC_SHA_LINK, L"SHA", {L"SHA"}},
+        {IDC_SHA256_LINK, L"SHA-256", {L"SHA-256"}},
     };
     for (const Label& label : labels) {
         ClientObject object(Item(label.id));
@@ -216,4 +256,22 @@ TEST_F(Accessibility, AnotherProgramReadsTheLabelsAndTheVerdictsAndHearsOfAChang
     Settle(300);
     EXPECT_EQ(events.Take(Item(IDC_SHA_EDIT)).size(), 1u);
     EXPECT_EQ(events.Take(Item(IDC_MD5_EDIT)).size(), 1u);
+
+    // The SHA-256 box, judged on a lowercase text, and the others left alone.
+    ClientObject sha256(Item(IDC_SHA256_EDIT));
+    ASSERT_EQ(sha256.Result(), S_OK);
+    EXPECT_EQ(sha256.Name(), L"SHA-256");
+    EXPECT_EQ(sha256.Value(), kSHA256);
+    EXPECT_TRUE(events.Take(Item(IDC_SHA256_EDIT)).empty());
+    ClipboardPutUnicode(L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_TRUE(WaitUntil([&] { return sha256.Name() == L"SHA-256, matches the clipboard"; })) << sha256.Name();
+    EXPECT_EQ(md5.Name(), L"MD5");
+    EXPECT_EQ(sha.Name(), L"SHA-1");
+    Settle(300);
+    EXPECT_EQ(events.Take(Item(IDC_SHA256_EDIT)).size(), 1u);
+    EXPECT_EQ(events.Take(Item(IDC_SHA_EDIT)).size(), 1u);
+    EXPECT_TRUE(events.Take(Item(IDC_MD5_EDIT)).empty());
+    ClipboardPutUnicode(std::wstring(64, L'7'));
+    EXPECT_TRUE(WaitUntil([&] { return sha256.Name() == L"SHA-256, does not match the clipboard"; }))
+        << sha256.Name();
 }

@@ -18,11 +18,13 @@ namespace {
 const COLORREF kGreen = RGB(4, 124, 5);
 const COLORREF kRed = RGB(186, 75, 20);
 
-// The digests of "abc", from the published test vectors (RFC 1321, FIPS 180-1), in the
+// The digests of "abc", from the published test vectors (RFC 1321, FIPS 180-2), in the
 // lowercase that checksum tools print.
 const std::string md5 = "900150983cd24fb0d6963f7d28e17f72";
 const std::string sha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
 const std::string otherSha1 = "a9993e364706816aba3e25717850c26c9cd0d89e";
+const std::string sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+const std::string otherSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae";
 
 // The text as UTF-16 with its byte-order mark, little endian.
 std::string Utf16(const std::string& ascii)
@@ -146,7 +148,7 @@ void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COL
         marked += on;
     EXPECT_GT(marked, 5u) << "no mark before the text";
 
-    const RECT box = RectInParent(::GetDlgItem(dialog, IDC_SHA_EDIT));
+    const RECT box = RectInParent(::GetDlgItem(dialog, IDC_SHA256_EDIT));
     const RECT at = RectInParent(line);
     const RECT ok = RectInParent(::GetDlgItem(dialog, IDOK));
     RECT dialogClient{};
@@ -175,6 +177,11 @@ TEST(ChecksumFiles, TheLineTellsWhatTheChecksumFilesSay)
         COLORREF colour;
     };
     const Case cases[] = {
+        {"a matching SHA256SUMS", {{L"SHA256SUMS", "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef  "
+                                                    "other.iso\n" + sha256 + " *tool.zip\n"}},
+         L"SHA256SUMS lists this file: SHA-256 matches.", kGreen},
+        {"a mismatching <file>.sha256", {{L"tool.zip.sha256", otherSha256 + "  tool.zip\n"}},
+         L"tool.zip.sha256 lists a different SHA-256.", kRed},
         {"a matching SHA1SUMS", {{L"SHA1SUMS", "0123456789abcdef0123456789abcdef01234567  other.zip\n" + sha1 +
                                                     "  tool.zip\n"}},
          L"SHA1SUMS lists this file: SHA-1 matches.", kGreen},
@@ -185,8 +192,13 @@ TEST(ChecksumFiles, TheLineTellsWhatTheChecksumFilesSay)
         {"a BSD line in UTF-16", {{L"sha1sum.txt", Utf16("SHA1 (TOOL.ZIP) = " + sha1 + "\r\n")}},
          L"sha1sum.txt lists this file: SHA-1 matches.", kGreen},
         {"two checksum files that disagree",
-         {{L"tool.zip.sha1", otherSha1 + "  tool.zip\n"}, {L"SHA1SUMS", sha1 + "  ./tool.zip\n"}},
-         L"tool.zip.sha1 lists a different SHA-1. SHA1SUMS lists this file: SHA-1 matches.", kRed},
+         {{L"tool.zip.sha256", sha256 + "\n"}, {L"SHA256SUMS", otherSha256 + "  ./tool.zip\n"}},
+         L"SHA256SUMS lists a different SHA-256. tool.zip.sha256 lists this file: SHA-256 matches.", kRed},
+        {"two that disagree on SHA-1, and MD5 agrees",
+         {{L"tool.zip.sha1", otherSha1 + "  tool.zip\n"}, {L"SHA1SUMS", sha1 + "  ./tool.zip\n"},
+          {L"md5sum.txt", "MD5 (tool.zip) = " + md5 + "\n"}},
+         L"tool.zip.sha1 lists a different SHA-1. SHA1SUMS lists this file: SHA-1 matches. md5sum.txt lists this "
+         L"file: MD5 matches.", kRed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -23,9 +23,10 @@ const wchar_t kCaption[] = L"Quillfen Morvane";
 const wchar_t kAboutCaption[] = L"About Morvane";
 const char kAbcMD5[] = "900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kAbcSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+const wchar_t kAbcSHA256[] = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
 // Long enough for the headline to take both of its lines; the folder's name is a fixed one
 // (the scratch folder's has an underscore, which would stand below its line on its own).
-const wchar_t kLongName[] = L"a file with a rather long name for the headline.txt";
+const wchar_t kLongName[] = L"a file with a rather long name, long enough for both lines of the headline.txt";
 const wchar_t kFolder[] = L"Downloads";
 
 // A user32 function that older systems lack, or null.
@@ -434,6 +435,7 @@ TEST_F(HighDpi, TheResultsDialogShowsEveryTextWhole)
     ExpectWhole(::GetDlgItem(m_dialog, IDC_HEADLINE), headline, labelFont.get(), labelFormat, 2);
     ExpectWhole(::GetDlgItem(m_dialog, IDC_MD5_LINK), L"MD5", labelFont.get(), labelFormat | DT_RIGHT, 1);
     ExpectWhole(::GetDlgItem(m_dialog, IDC_SHA_LINK), L"SHA", labelFont.get(), labelFormat | DT_RIGHT, 1);
+    ExpectWhole(::GetDlgItem(m_dialog, IDC_SHA256_LINK), L"SHA-256", labelFont.get(), labelFormat | DT_RIGHT, 1);
     // The help text is the only control of its kind without an id of its own.
     HWND help = nullptr;
     for (HWND child = ::GetWindow(m_dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
@@ -442,6 +444,7 @@ TEST_F(HighDpi, TheResultsDialogShowsEveryTextWhole)
     ExpectWhole(help, WindowText(help), dialogFont.get(), DT_WORDBREAK | DT_EXPANDTABS, 2);
     ExpectWholeInEdit(::GetDlgItem(m_dialog, IDC_MD5_EDIT), std::wstring(kAbcMD5, kAbcMD5 + 32), dialogFont.get());
     ExpectWholeInEdit(::GetDlgItem(m_dialog, IDC_SHA_EDIT), kAbcSHA, dialogFont.get());
+    ExpectWholeInEdit(::GetDlgItem(m_dialog, IDC_SHA256_EDIT), kAbcSHA256, dialogFont.get());
 }
 
 TEST_F(HighDpi, TheCaptionIconIsDrawnFromAnImageOfItsSize)
@@ -584,9 +587,9 @@ TEST_F(HighDpi, TheChecksumLineShowsItsMarkAndWholeTextUnderTheBoxes)
     TempDir dir;
     ::CreateDirectoryW((dir / kFolder).c_str(), nullptr);
     const std::wstring folder = std::wstring(kFolder) + L"\\";
-    // The digests of "abc" from the published vectors: SHA-1 with its last digit changed.
-    dir.Write(folder + L"tool.zip.sha1", "a9993e364706816aba3e25717850c26c9cd0d89e\n");
-    dir.Write(folder + L"MD5SUMS", "900150983cd24fb0d6963f7d28e17f72  tool.zip\n");
+    // The digests of "abc" from the published vectors: SHA-256 with its last digit changed.
+    dir.Write(folder + L"tool.zip.sha256", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae\n");
+    dir.Write(folder + L"SHA256SUMS", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  tool.zip\n");
     MorvaneProcess morvane(Quote(dir.Write(folder + L"tool.zip", "abc")));
     HWND dialog = morvane.WaitForDialog(kCaption);
     ASSERT_TRUE(dialog);
@@ -597,7 +600,8 @@ TEST_F(HighDpi, TheChecksumLineShowsItsMarkAndWholeTextUnderTheBoxes)
 
     HWND line = ::GetDlgItem(dialog, IDC_CHECKSUM_LINE);
     ASSERT_TRUE(line);
-    const std::wstring text = L"tool.zip.sha1 lists a different SHA-1. MD5SUMS lists this file: MD5 matches.";
+    const std::wstring text =
+        L"tool.zip.sha256 lists a different SHA-256. SHA256SUMS lists this file: SHA-256 matches.";
     EXPECT_EQ(WindowText(line), text);
     // The mark, a little smaller than a line of the dialog's font is high, then the text
     // after a character's width, wrapped to the rest of the line's width.
@@ -629,7 +633,7 @@ TEST_F(HighDpi, TheChecksumLineShowsItsMarkAndWholeTextUnderTheBoxes)
 
     // Between the last box and the help text, which moved down, with the buttons still inside.
     RECT box{}, ok{}, at{}, dialogClient = ClientOnScreen(dialog);
-    ::GetWindowRect(::GetDlgItem(dialog, IDC_SHA_EDIT), &box);
+    ::GetWindowRect(::GetDlgItem(dialog, IDC_SHA256_EDIT), &box);
     ::GetWindowRect(::GetDlgItem(dialog, IDOK), &ok);
     ::GetWindowRect(line, &at);
     EXPECT_GT(at.top, box.bottom);

@@ -13,6 +13,9 @@ namespace {
 
 const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+const wchar_t kSHA256[] = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+// As sha256sum prints it.
+const wchar_t kSHA256Lower[] = L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 const COLORREF kGreen = RGB(4, 124, 5);
 const COLORREF kRed = RGB(186, 75, 20);
 
@@ -38,22 +41,26 @@ protected:
 
     COLORREF Ink(int id) const { return InkColour(::GetDlgItem(m_dialog, id), {kGreen, kRed, m_neutral}); }
 
-    // Waits (a few polls at most) for the two boxes to show the colours; true when they do.
-    ::testing::AssertionResult Shows(COLORREF md5, COLORREF sha) const
+    // Waits (a few polls at most) for the three boxes to show the colours; true when they do.
+    ::testing::AssertionResult Shows(COLORREF md5, COLORREF sha, COLORREF sha256) const
     {
-        COLORREF seenMd5 = 0, seenSha = 0;
+        COLORREF seenMd5 = 0, seenSha = 0, seenSha256 = 0;
         for (int i = 0; i < 40; ++i) {
             Settle(50);
             seenMd5 = Ink(IDC_MD5_EDIT);
             seenSha = Ink(IDC_SHA_EDIT);
-            if (seenMd5 == md5 && seenSha == sha)
+            seenSha256 = Ink(IDC_SHA256_EDIT);
+            if (seenMd5 == md5 && seenSha == sha && seenSha256 == sha256)
                 return ::testing::AssertionSuccess();
         }
         // What the clipboard holds tells a fault of the program from a change behind the test's back.
         return ::testing::AssertionFailure() << std::hex << "MD5 box 0x" << seenMd5 << " (want 0x" << md5
                                              << "), SHA box 0x" << seenSha << " (want 0x" << sha
+                                             << "), SHA-256 box 0x" << seenSha256 << " (want 0x" << sha256
                                              << "); the clipboard holds \"" << ClipboardAnsi() << "\"";
     }
+    // The same with the SHA-256 box neutral.
+    ::testing::AssertionResult Shows(COLORREF md5, COLORREF sha) const { return Shows(md5, sha, m_neutral); }
 
     POINT LinkText(int id) const
     {
@@ -80,23 +87,33 @@ TEST_F(MatchColour, ClipboardTextsFromAnotherProgram)
         bool image;
         COLORREF md5;
         COLORREF sha;
+        COLORREF sha256;
     };
+    const COLORREF n = m_neutral;
+    std::wstring lastDigitWrong = kSHA256Lower;
+    lastDigitWrong[63] = L'c';
     const Case cases[] = {
-        {"the MD5", kMD5, false, kGreen, m_neutral},
-        {"the MD5 in lowercase", L"900150983cd24fb0d6963f7d28e17f72", false, kRed, m_neutral},
-        {"the MD5 and a blank", std::wstring(kMD5) + L" ", false, m_neutral, m_neutral},
-        {"the MD5 and CR LF", std::wstring(kMD5) + L"\r\n", false, m_neutral, m_neutral},
-        {"another 32 characters", L"0123456789ABCDEF0123456789ABCDEF", false, kRed, m_neutral},
-        {"the SHA-1", kSHA, false, m_neutral, kGreen},
-        {"another 40 characters", std::wstring(40, L'7'), false, m_neutral, kRed},
-        {"an empty clipboard", L"", false, m_neutral, m_neutral},
-        {"only an image", L"", true, m_neutral, m_neutral},
+        {"the MD5", kMD5, false, kGreen, n, n},
+        {"the MD5 in lowercase", L"900150983cd24fb0d6963f7d28e17f72", false, kGreen, n, n},
+        {"the MD5 and a blank", std::wstring(kMD5) + L" ", false, n, n, n},
+        {"the MD5 and CR LF", std::wstring(kMD5) + L"\r\n", false, n, n, n},
+        {"another 32 characters", L"0123456789ABCDEF0123456789ABCDEF", false, kRed, n, n},
+        {"the SHA-1", kSHA, false, n, kGreen, n},
+        {"the SHA-1 in lowercase", L"a9993e364706816aba3e25717850c26c9cd0d89d", false, n, kGreen, n},
+        {"another 40 characters", std::wstring(40, L'7'), false, n, kRed, n},
+        {"the SHA-256", kSHA256, false, n, n, kGreen},
+        {"the SHA-256 in lowercase", kSHA256Lower, false, n, n, kGreen},
+        {"the SHA-256 in lowercase, its last digit wrong", lastDigitWrong, false, n, n, kRed},
+        {"another 64 characters", std::wstring(64, L'7'), false, n, n, kRed},
+        {"the SHA-256 and a blank", std::wstring(kSHA256Lower) + L" ", false, n, n, n},
+        {"an empty clipboard", L"", false, n, n, n},
+        {"only an image", L"", true, n, n, n},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool put = c.image ? ClipboardPutImage() : c.text.empty() ? ClipboardEmpty() : ClipboardPutUnicode(c.text);
         EXPECT_TRUE(put) << "the clipboard could not be set";
-        EXPECT_TRUE(Shows(c.md5, c.sha));
+        EXPECT_TRUE(Shows(c.md5, c.sha, c.sha256));
     }
 }
 
@@ -114,6 +131,10 @@ TEST_F(MatchColour, ClickingALabelCopiesItsDigest)
     ClickAt(LinkText(IDC_SHA_LINK));
     EXPECT_EQ(ClipboardAnsi(), "A9993E364706816ABA3E25717850C26C9CD0D89D");
     EXPECT_TRUE(Shows(m_neutral, kGreen));
+    Settle(500);
+    ClickAt(LinkText(IDC_SHA256_LINK));
+    EXPECT_EQ(ClipboardAnsi(), "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, kGreen));
 }
 
 TEST_F(MatchColour, AClipboardHeldOpenElsewhereKeepsItsColoursUntilItChanges)

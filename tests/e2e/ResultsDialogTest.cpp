@@ -13,6 +13,8 @@ namespace {
 const wchar_t kCaption[] = L"Quillfen Morvane";
 const wchar_t kAbcMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kAbcSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+// NIST's SHA-256 example for "abc".
+const wchar_t kAbcSHA256[] = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
 
 std::wstring HeadlineFor(const std::wstring& path, const std::wstring& name, const std::wstring& folder,
                          const std::wstring& folderName)
@@ -22,7 +24,7 @@ std::wstring HeadlineFor(const std::wstring& path, const std::wstring& name, con
 }
 
 struct Shown {
-    std::wstring md5, sha, headline;
+    std::wstring md5, sha, headline, sha256;
 };
 
 // Runs Morvane with the arguments, reads what the dialog shows and closes it with OK.
@@ -34,7 +36,8 @@ Shown Show(const std::wstring& arguments)
         ADD_FAILURE() << "no results dialog";
         return {};
     }
-    Shown shown{ItemText(dialog, IDC_MD5_EDIT), ItemText(dialog, IDC_SHA_EDIT), ItemText(dialog, IDC_HEADLINE)};
+    Shown shown{ItemText(dialog, IDC_MD5_EDIT), ItemText(dialog, IDC_SHA_EDIT), ItemText(dialog, IDC_HEADLINE),
+                ItemText(dialog, IDC_SHA256_EDIT)};
     ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(morvane.WaitForExit());
     return shown;
@@ -51,8 +54,10 @@ TEST(Smoke, FileOnTheCommandLineShowsItsDigests)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(ItemText(dialog, IDC_MD5_EDIT), kAbcMD5);
     EXPECT_EQ(ItemText(dialog, IDC_SHA_EDIT), kAbcSHA);
+    EXPECT_EQ(ItemText(dialog, IDC_SHA256_EDIT), kAbcSHA256);
     EXPECT_EQ(ItemText(dialog, IDC_MD5_LINK), L"<a msg=\"MD5\">MD5</a>");
     EXPECT_EQ(ItemText(dialog, IDC_SHA_LINK), L"<a msg=\"SHA\">SHA</a>");
+    EXPECT_EQ(ItemText(dialog, IDC_SHA256_LINK), L"<a msg=\"SHA-256\">SHA-256</a>");
     EXPECT_EQ(ItemText(dialog, IDC_SAVE), L"&Save...");
     // The artefact a person looks at.
     SaveScreenshot(dialog, TestBinaryFolder() + L"\\results-dialog.bmp");
@@ -96,25 +101,54 @@ TEST(ResultsDialog, CommandLineCases)
         std::wstring path;
         std::wstring md5;
         std::wstring sha;
+        std::wstring sha256; // sha256sum's output, in uppercase
     };
     const Case cases[] = {
         {"two files: the last counts", Quote(abc) + L" " + Quote(other), other, L"F96B697D7CB7938D525A2F31AAF161D0",
-         L"C12252CEDA8BE8994D5FA0290A47231C1D16AAE3"},
-        {"a leading minus is dropped", L"\"-" + notes + L"\"", notes, kAbcMD5, kAbcSHA},
+         L"C12252CEDA8BE8994D5FA0290A47231C1D16AAE3",
+         L"F7846F55CF23E14EEBEAB5B4E1550CAD5B509E3348FBC4EFA3A1413D393CB650"},
+        {"a leading minus is dropped", L"\"-" + notes + L"\"", notes, kAbcMD5, kAbcSHA, kAbcSHA256},
         {"an empty file", Quote(empty), empty, L"D41D8CD98F00B204E9800998ECF8427E",
-         L"DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
-        {"a missing file", Quote(missing), missing, L"", L""},
-        {"a folder", Quote(dir.Path()), dir.Path(), L"", L""},
-        {"a short (8.3) path is shown in its long form", Quote(shortName), longName, kAbcMD5, kAbcSHA},
+         L"DA39A3EE5E6B4B0D3255BFEF95601890AFD80709",
+         L"E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"},
+        {"a missing file", Quote(missing), missing, L"", L"", L""},
+        {"a folder", Quote(dir.Path()), dir.Path(), L"", L"", L""},
+        {"a short (8.3) path is shown in its long form", Quote(shortName), longName, kAbcMD5, kAbcSHA, kAbcSHA256},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Shown shown = Show(c.arguments);
         EXPECT_EQ(shown.md5, c.md5);
         EXPECT_EQ(shown.sha, c.sha);
+        EXPECT_EQ(shown.sha256, c.sha256);
         const std::wstring folder = c.path.substr(0, c.path.find_last_of(L'\\'));
         EXPECT_EQ(shown.headline, HeadlineFor(c.path, c.path.substr(folder.size() + 1), folder,
                                               folder.substr(folder.find_last_of(L'\\') + 1)));
+    }
+}
+
+TEST(ResultsDialog, TheThreeDigestsOfFilesAcrossReadBlocks)
+{
+    // Bytes (i * 7 + 3) % 251; the digests are md5sum's, sha1sum's and sha256sum's output.
+    TempDir dir;
+    struct Case {
+        size_t size;
+        const wchar_t* md5;
+        const wchar_t* sha;
+        const wchar_t* sha256;
+    };
+    const Case cases[] = {
+        {65537, L"AEE9CB2207B1E3A628184D48FB50882B", L"C7BBFEECBC8AB8490097BD322FE601A74966770A",
+         L"1F97534600BC110BC61E3D51829DEADEF8A1EC24E00BB2BECC3F9F75B9527E79"},
+        {5 * 1048576 + 3, L"F2201659B05A4ED3CDED7B19D3D1CA94", L"BC34A5F06651F637A6315AD7C5D7B0EFE8F5B1F5",
+         L"C265D32D8012D33B0EEC8040AB3567F3F720F6F4FB35C05CBEB6D6B8B55BB31E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const Shown shown = Show(Quote(dir.Write(L"pattern " + std::to_wstring(c.size) + L".bin", PatternBytes(c.size))));
+        EXPECT_EQ(shown.md5, c.md5);
+        EXPECT_EQ(shown.sha, c.sha);
+        EXPECT_EQ(shown.sha256, c.sha256);
     }
 }
 

@@ -5,12 +5,15 @@
 namespace {
 bool PutBlock(UINT format, HANDLE data)
 {
-    // Up to five seconds: Wine's bridge to the X clipboard may hold it for a moment.
+    // Up to five seconds: Wine's bridge to the X clipboard may hold it for a moment, and then
+    // opening, emptying or setting it fails. The data stays the caller's until a set succeeds,
+    // so it is offered again.
     for (int attempt = 0; attempt < 500; ++attempt) {
         if (::OpenClipboard(nullptr)) {
             const bool put = ::EmptyClipboard() && (!data || ::SetClipboardData(format, data));
             ::CloseClipboard();
-            return put;
+            if (put)
+                return true;
         }
         ::Sleep(10);
     }

@@ -138,6 +138,7 @@ TEST(AccessibleLabels, NamesAreTheShownTextsAndLinksAreLinkElements)
                     {{L"report.pdf", L"file:\\C:\\Data\\report.pdf"}, {L"Data", L"file:\\C:\\Data"}});
         ExpectLabel(d.Item(IDC_MD5_LINK), L"MD5", {{L"MD5", L""}});
         ExpectLabel(d.Item(IDC_SHA_LINK), L"SHA", {{L"SHA", L""}});
+        ExpectLabel(d.Item(IDC_SHA256_LINK), L"SHA-256", {{L"SHA-256", L""}});
     });
     Probe<CAboutDlg> about([](Probe<CAboutDlg>& d) {
         ExpectLabel(d.Item(IDC_DONATE_LINK), L"Like this code? Buy me a beer!",
@@ -159,8 +160,9 @@ TEST(KeyboardInProcess, TabVisitsEveryLinkInOrderAndEnterOrSpaceActsLikeAClick)
             int id;
             long link; // the focused link's element, 0 for a control that is no label
         };
-        const Stop forward[] = {{IDC_HEADLINE, 1}, {IDC_HEADLINE, 2}, {IDC_MD5_LINK, 1}, {IDC_MD5_EDIT, 0},
-                                {IDC_SHA_LINK, 1}, {IDC_SHA_EDIT, 0}, {IDC_SAVE, 0},     {IDOK, 0}};
+        const Stop forward[] = {{IDC_HEADLINE, 1},    {IDC_HEADLINE, 2}, {IDC_MD5_LINK, 1},    {IDC_MD5_EDIT, 0},
+                                {IDC_SHA_LINK, 1},    {IDC_SHA_EDIT, 0}, {IDC_SHA256_LINK, 1}, {IDC_SHA256_EDIT, 0},
+                                {IDC_SAVE, 0},        {IDOK, 0}};
         for (const Stop& stop : forward) {
             d.Press(VK_TAB);
             ASSERT_EQ(::GetDlgCtrlID(::GetFocus()), stop.id);
@@ -168,9 +170,9 @@ TEST(KeyboardInProcess, TabVisitsEveryLinkInOrderAndEnterOrSpaceActsLikeAClick)
                 EXPECT_EQ(ClientObject(::GetFocus()).Focus(), stop.link) << "at " << stop.id;
             }
         }
-        // Back from OK by Shift+Tab: Save, the SHA box, "SHA", the MD5 box, "MD5", and then
-        // into the headline at its last link.
-        for (int i = 0; i < 6; ++i)
+        // Back from OK by Shift+Tab: Save, the SHA-256 box, "SHA-256", the SHA box, "SHA", the
+        // MD5 box, "MD5", and then into the headline at its last link.
+        for (int i = 0; i < 8; ++i)
             d.Press(VK_TAB, true);
         ASSERT_EQ(::GetFocus(), d.Item(IDC_HEADLINE));
         EXPECT_EQ(headline.Focus(), 2);

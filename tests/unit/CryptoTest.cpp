@@ -59,6 +59,13 @@ TEST(HashFile, PublishedVectors)
         {"sha1 two blocks", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", CALG_SHA1,
          L"84983E441C3BD26EBAAE4AA1F95129E5E54670F1"},
         {"sha1 million a", std::string(1000000, 'a'), CALG_SHA1, L"34AA973CD4C4DAA4F61EEB2BDBAD27316534016F"},
+        // NIST's SHA-256 examples: one block, the 448-bit message of two blocks, a million 'a'.
+        {"sha256 empty", "", CALG_SHA_256, L"E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"},
+        {"sha256 abc", "abc", CALG_SHA_256, L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+        {"sha256 448 bits", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", CALG_SHA_256,
+         L"248D6A61D20638B8E5C026930C3E6039A33CE45964FF2167F6ECEDD419DB06C1"},
+        {"sha256 million a", std::string(1000000, 'a'), CALG_SHA_256,
+         L"CDC76E5C9914FB9281A1C7E284D73E67F1809A48A497200E046D39CCC7112CD0"},
     });
 }
 

@@ -11,15 +11,22 @@
 #include "ui/DigestTask.h"
 #include "ui/ProgressDlg.h"
 
+using MFC::Cryptography::kDigestCount;
+using MFC::Cryptography::kMD5;
+using MFC::Cryptography::kSHA1;
+using MFC::Cryptography::kSHA256;
+
 namespace {
 
 constexpr ULONGLONG kGiB = 1ull << 30;
-// md5sum and sha1sum of `head -c 67108864 /dev/zero`.
+// md5sum, sha1sum and sha256sum of `head -c 67108864 /dev/zero`.
 const wchar_t kZeros64MiBMD5[] = L"7F614DA9329CD3AEBF59B91AADC30BF0";
 const wchar_t kZeros64MiBSHA1[] = L"44FAC4BEDDE4DF04B9572AC665D3AC2C5CD00C7D";
-// md5sum and sha1sum of `head -c 1073741825 /dev/zero`.
+const wchar_t kZeros64MiBSHA256[] = L"3B6A07D0D404FAB4E23B6D34BC6696A6A312DD92821332385E5AF7C01C421351";
+// md5sum, sha1sum and sha256sum of `head -c 1073741825 /dev/zero`.
 const wchar_t kZeros1GiBPlus1MD5[] = L"BA82F54484BAEB7846D8DF0FE3623C99";
 const wchar_t kZeros1GiBPlus1SHA1[] = L"6EDA9723F78B8846CA0A86118B28D6540B8F95A5";
+const wchar_t kZeros1GiBPlus1SHA256[] = L"6D9BFE50425F2DFE4E2AC07EFEE1F0BC9D567348AD4AED62704FFE6F5884E9A8";
 
 std::wstring Text(bool ok, const CByteArray& digest)
 {
@@ -174,8 +181,10 @@ TEST(DigestTask, AFinishedTaskGivesItsDigestsAndPostsNothingToALateFollower)
     const std::wstring path = dir.Write(L"abc.txt", "abc");
     CDigestTask task(path.c_str());
     ASSERT_TRUE(task.Wait(30000));
-    EXPECT_EQ(Text(task.Result().md5Ok, task.Result().md5), L"900150983CD24FB0D6963F7D28E17F72");
-    EXPECT_EQ(Text(task.Result().sha1Ok, task.Result().sha1), L"A9993E364706816ABA3E25717850C26C9CD0D89D");
+    EXPECT_EQ(Text(task.Result().ok[kMD5], task.Result().value[kMD5]), L"900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(Text(task.Result().ok[kSHA1], task.Result().value[kSHA1]), L"A9993E364706816ABA3E25717850C26C9CD0D89D");
+    EXPECT_EQ(Text(task.Result().ok[kSHA256], task.Result().value[kSHA256]),
+              L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
     EXPECT_EQ(task.BytesRead(), 3u);
     Listener listener;
     listener.task = &task;
@@ -200,8 +209,9 @@ TEST(DigestTask, TellsTheWindowItFollowsOnceWhenDone)
     EXPECT_TRUE(listener.sane);
     ASSERT_TRUE(task.Wait(0));
     EXPECT_EQ(task.BytesRead(), 64ull << 20);
-    EXPECT_EQ(Text(task.Result().md5Ok, task.Result().md5), kZeros64MiBMD5);
-    EXPECT_EQ(Text(task.Result().sha1Ok, task.Result().sha1), kZeros64MiBSHA1);
+    EXPECT_EQ(Text(task.Result().ok[kMD5], task.Result().value[kMD5]), kZeros64MiBMD5);
+    EXPECT_EQ(Text(task.Result().ok[kSHA1], task.Result().value[kSHA1]), kZeros64MiBSHA1);
+    EXPECT_EQ(Text(task.Result().ok[kSHA256], task.Result().value[kSHA256]), kZeros64MiBSHA256);
 }
 
 TEST(DigestTask, AnUnfinishedTaskGoneLetsGoOfTheFileAndPostsNoMore)
@@ -255,8 +265,8 @@ TEST(ProgressDialog, ShowsTheNameAndTheBarIgnoresEnterAndCancelStopsTheRun)
         EXPECT_LT(progress.positions.back(), kProgressBarRange);
         // The run was cancelled: it ends soon, without digests, and lets go of the file.
         ASSERT_TRUE(task.Wait(30000));
-        EXPECT_FALSE(task.Result().md5Ok);
-        EXPECT_FALSE(task.Result().sha1Ok);
+        for (size_t d = 0; d < kDigestCount; ++d)
+            EXPECT_FALSE(task.Result().ok[d]) << d;
         EXPECT_LT(task.BytesRead(), 4 * kGiB);
         EXPECT_TRUE(WaitUntilUnused(path, 10000));
     }
@@ -281,8 +291,9 @@ TEST(ProgressDialog, EndsWithOkOnceTheDigestsAreDoneAndIsNeverShownForDigestsDon
         ProbeProgress progress(task, large, kNothing);
         EXPECT_EQ(progress.DoModal(), IDOK);
         ASSERT_TRUE(task.Wait(0));
-        EXPECT_EQ(Text(task.Result().md5Ok, task.Result().md5), kZeros64MiBMD5);
-        EXPECT_EQ(Text(task.Result().sha1Ok, task.Result().sha1), kZeros64MiBSHA1);
+        EXPECT_EQ(Text(task.Result().ok[kMD5], task.Result().value[kMD5]), kZeros64MiBMD5);
+        EXPECT_EQ(Text(task.Result().ok[kSHA1], task.Result().value[kSHA1]), kZeros64MiBSHA1);
+        EXPECT_EQ(Text(task.Result().ok[kSHA256], task.Result().value[kSHA256]), kZeros64MiBSHA256);
     }
 }
 
@@ -309,8 +320,9 @@ TEST(ProgressDialog, EndsOnlyWhenTheDigestsAreReallyDoneWhateverIsPostedOrLost)
         progress.loseDone = c.loseDone;
         EXPECT_EQ(progress.DoModal(), IDOK);
         EXPECT_TRUE(task.Wait(0)) << "ended before the digests were done";
-        EXPECT_EQ(Text(task.Result().md5Ok, task.Result().md5), kZeros1GiBPlus1MD5);
-        EXPECT_EQ(Text(task.Result().sha1Ok, task.Result().sha1), kZeros1GiBPlus1SHA1);
+        EXPECT_EQ(Text(task.Result().ok[kMD5], task.Result().value[kMD5]), kZeros1GiBPlus1MD5);
+        EXPECT_EQ(Text(task.Result().ok[kSHA1], task.Result().value[kSHA1]), kZeros1GiBPlus1SHA1);
+        EXPECT_EQ(Text(task.Result().ok[kSHA256], task.Result().value[kSHA256]), kZeros1GiBPlus1SHA256);
         // The forged message came while the bar was short of its end, the digests not done.
         if (c.action.message) {
             EXPECT_LT(progress.positionAtAction, kProgressBarRange);

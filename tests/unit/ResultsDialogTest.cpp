@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "SystemColours.h"
 #include "TestClipboard.h"
@@ -17,6 +18,7 @@ namespace {
 
 const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+const wchar_t kSHA256[] = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
 const COLORREF kGreen = RGB(4, 124, 5);
 const COLORREF kRed = RGB(186, 75, 20);
 constexpr UINT kRunChecks = WM_APP + 50;
@@ -67,6 +69,9 @@ public:
     }
     COLORREF MD5Colour() const { return m_ctlMD5Edit.m_crText; }
     COLORREF SHAColour() const { return m_ctlSHAEdit.m_crText; }
+    COLORREF SHA256Colour() const { return m_ctlSHA256Edit.m_crText; }
+    // The three boxes' colours, MD5 first.
+    std::vector<COLORREF> Colours() const { return {MD5Colour(), SHAColour(), SHA256Colour()}; }
     const CString& Headline() const { return m_strHeadline; }
 
     COLORREF m_initialMD5 = 0, m_initialSHA = 0;
@@ -102,12 +107,14 @@ void SendFromAnotherThread(HWND window, UINT message, WPARAM wParam)
     ::CloseHandle(sender);
 }
 
-void RunDialog(const wchar_t* md5, const wchar_t* sha, std::function<void(ProbeDialog&)> checks)
+void RunDialog(const wchar_t* md5, const wchar_t* sha, std::function<void(ProbeDialog&)> checks,
+               const wchar_t* sha256 = kSHA256)
 {
     TestApp app;
     app.m_strFilePath = L"C:\\Data\\report.pdf";
     app.m_strMD5 = md5;
     app.m_strSHA = sha;
+    app.m_strSHA256 = sha256;
     ProbeDialog dialog(std::move(checks));
     app.m_pMainWnd = &dialog;
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -155,6 +162,68 @@ TEST(ResultsDialogInProcess, AClickCopiesAndColoursAtOnce)
             EXPECT_EQ(d.MD5Colour(), neutral);
             EXPECT_EQ(d.SHAColour(), neutral);
         }
+    });
+}
+
+TEST(ResultsDialogInProcess, TheSHA256RowCopiesAndIsJudgedAloneWhateverTheLetterCase)
+{
+    RunDialog(kMD5, kSHA, [](ProbeDialog& d) {
+        const COLORREF n = ::GetSysColor(COLOR_WINDOWTEXT);
+        wchar_t shown[80] = {};
+        ::GetDlgItemTextW(d.m_hWnd, IDC_SHA256_EDIT, shown, 80);
+        EXPECT_STREQ(shown, kSHA256);
+        d.Click(IDC_SHA256_LINK);
+        EXPECT_EQ(ClipboardAnsi(), "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+        EXPECT_EQ(d.Colours(), (std::vector<COLORREF>{n, n, kGreen}));
+        struct Case {
+            const char* what;
+            const char* clipboard;
+            std::vector<COLORREF> colours;
+        };
+        const Case cases[] = {
+            {"the SHA-256 in lowercase", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", {n, n, kGreen}},
+            {"another 64 characters", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae", {n, n, kRed}},
+            {"the MD5 in lowercase", "900150983cd24fb0d6963f7d28e17f72", {kGreen, n, n}},
+            {"the SHA-1 in lowercase", "a9993e364706816aba3e25717850c26c9cd0d89d", {n, kGreen, n}},
+            {"the SHA-256 and a blank", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD ", {n, n, n}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ClipboardPutAnsi(c.clipboard);
+            d.UpdateHashColours();
+            EXPECT_EQ(d.Colours(), c.colours);
+        }
+        // The label's link names its digest; lowercase names none.
+        d.Click(IDC_SHA256_LINK, L"<a msg=\"sha-256\">SHA-256</a>");
+        EXPECT_EQ(ClipboardAnsi(), "");
+    });
+}
+
+TEST(ResultsDialogInProcess, ASteadyClipboardRepaintsNothingAndTheBoxesAreNotReadBack)
+{
+    ClipboardPutAnsi("900150983cd24fb0d6963f7d28e17f72");
+    RunDialog(kMD5, kSHA, [](ProbeDialog& d) {
+        const int boxes[] = {IDC_MD5_EDIT, IDC_SHA_EDIT, IDC_SHA256_EDIT};
+        ::RedrawWindow(d.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        for (int tick = 0; tick < 3; ++tick)
+            d.UpdateHashColours();
+        for (int id : boxes) {
+            HWND box = ::GetDlgItem(d.m_hWnd, id);
+            EXPECT_FALSE(::GetUpdateRect(box, nullptr, FALSE)) << "box " << id << " waits for a repaint";
+            EXPECT_FALSE(::GetUpdateRect(::GetWindow(box, GW_HWNDNEXT), nullptr, FALSE)) << "mark of box " << id;
+        }
+        // The verdict is on the digest the program holds, whatever a box may be made to show.
+        ::SetWindowTextW(::GetDlgItem(d.m_hWnd, IDC_MD5_EDIT), L"0123456789ABCDEF0123456789ABCDEF");
+        d.UpdateHashColours();
+        EXPECT_EQ(d.MD5Colour(), kGreen);
+        // A change of the clipboard repaints the boxes whose verdict changed, and only those.
+        ::RedrawWindow(d.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ClipboardPutAnsi(std::string(64, '0'));
+        d.UpdateHashColours();
+        EXPECT_TRUE(::GetUpdateRect(::GetDlgItem(d.m_hWnd, IDC_MD5_EDIT), nullptr, FALSE));
+        EXPECT_FALSE(::GetUpdateRect(::GetDlgItem(d.m_hWnd, IDC_SHA_EDIT), nullptr, FALSE));
+        EXPECT_TRUE(::GetUpdateRect(::GetDlgItem(d.m_hWnd, IDC_SHA256_EDIT), nullptr, FALSE));
+        EXPECT_EQ(d.SHA256Colour(), kRed);
     });
 }
 
