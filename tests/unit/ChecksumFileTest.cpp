@@ -417,6 +417,16 @@ TEST(ChecksumLookup, LooksOnlyBesideTheFile)
     EXPECT_EQ(summary.text, L"sha256sum.txt lists a different SHA-256. tool.zip.sha256 lists this file: SHA-256 "
                             L"matches. md5sums lists this file: MD5 matches.");
 
-    // No digest computed: nothing is even looked for.
+    // No digest computed: nothing to compare.
     EXPECT_TRUE(LookUpChecksumFiles(file, FileSystemView::Process, {L"", L"", L""}).empty());
+
+    // Read on a thread of its own, the same files in the same order.
+    const CChecksumFileTask task(file, FileSystemView::Process);
+    const std::vector<ChecksumFileFound>& read = task.Files();
+    std::vector<std::wstring> names;
+    for (const ChecksumFileFound& f : read)
+        names.push_back(f.name);
+    // SHA1SUMS.txt is read too, and lists only another file.
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"tool.zip.sha256", L"SHA1SUMS.txt", L"md5sums", L"sha256sum.txt"}));
+    EXPECT_EQ(SummarizeChecksumFiles(ChecksumFileVerdictsOf(read, L"tool.zip", kAll)).text, summary.text);
 }
