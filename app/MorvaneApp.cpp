@@ -2,12 +2,15 @@
 
 #include <commctrl.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "crypto/TextFormat.h"
 #include "framework/FileDialog.h"
 #include "framework/FileOpen.h"
+#include "ui/ChecksumLookup.h"
+#include "ui/PathFunctions.h"
 #include "ui/DigestTask.h"
 #include "ui/MorvaneDlg.h"
 #include "ui/ProgressDlg.h"
@@ -93,6 +96,9 @@ BOOL CMorvaneApp::InitInstance()
     // longer than a moment shows the progress window, whose Cancel ends the program at once,
     // as cancelling the Open dialog does. The window stays until the results dialog is up,
     // which so takes over the foreground from it.
+    // The checksum files beside the file are read meanwhile, on a thread of their own: only
+    // the names looked for are tried, the folder is never listed.
+    const auto checksumFiles = std::make_shared<CChecksumFileTask>(m_strFilePath.str(), view);
     CDigestTask digests(m_strFilePath, view);
     std::optional<CProgressDlg> progress;
     if (!digests.Wait(kProgressDelayMs)) {
@@ -107,6 +113,14 @@ BOOL CMorvaneApp::InitInstance()
     for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
         if (result.ok[d])
             DigestText(d) = BytesToHex(result.value[d].GetData(), static_cast<unsigned>(result.value[d].GetSize()));
+    // What the checksum files say, once the results dialog asks.
+    const std::wstring fileName = GetFileNameFromPath(m_strFilePath.str());
+    ComputedDigests computed;
+    for (size_t d = 0; d < kChecksumDigestCount; ++d)
+        computed[d] = DigestText(d).str();
+    m_checksums = [checksumFiles, fileName, computed] {
+        return SummarizeChecksumFiles(ChecksumFileVerdictsOf(checksumFiles->Files(), fileName, computed));
+    };
 
     CMorvaneDlg dialog;
     m_pMainWnd = &dialog;

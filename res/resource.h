@@ -19,6 +19,8 @@
 #define IDC_SAVE            1009
 #define IDC_PROGRESS_NAME   1020
 #define IDC_PROGRESS_BAR    1021
+// Made at run time, only when a checksum file beside the file lists it.
+#define IDC_CHECKSUM_LINE   1030
 
 #ifndef IDC_STATIC
 #define IDC_STATIC          (-1)

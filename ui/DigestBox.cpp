@@ -4,6 +4,39 @@
 
 #include "framework/Gdi.h"
 
+void DrawVerdictMark(HDC hdc, const RECT& r, Verdict verdict, COLORREF colour)
+{
+    if (verdict == Verdict::None)
+        return;
+    // A stroke about as heavy as bold text, with round ends; inset by half of it so that the
+    // ends stay inside the square.
+    const int size = std::min<int>(r.right - r.left, r.bottom - r.top);
+    const int width = std::max(2, size / 6);
+    const int inset = width / 2;
+    LOGBRUSH ink{BS_SOLID, colour, 0};
+    UniqueGdi<HPEN> pen(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
+                                       static_cast<DWORD>(width), &ink, 0, nullptr));
+    if (!pen)
+        return;
+    const HGDIOBJ old = ::SelectObject(hdc, pen.get());
+    const int left = r.left + inset, top = r.top + inset;
+    const int right = r.left + size - 1 - inset, bottom = r.top + size - 1 - inset;
+    if (verdict == Verdict::Match) {
+        // A check mark: a short stroke down to the foot, a long one up to the right.
+        const POINT check[3] = {{left, top + (bottom - top) * 11 / 20},
+                                {left + (right - left) * 2 / 5, bottom},
+                                {right, top}};
+        ::Polyline(hdc, check, 3);
+    } else {
+        // A cross: two diagonals.
+        const POINT down[2] = {{left, top}, {right, bottom}};
+        const POINT up[2] = {{left, bottom}, {right, top}};
+        ::Polyline(hdc, down, 2);
+        ::Polyline(hdc, up, 2);
+    }
+    ::SelectObject(hdc, old);
+}
+
 BEGIN_MESSAGE_MAP(CDigestBox, MFC::CEditControlPlus)
     ON_MESSAGE(WM_WINDOWPOSCHANGED, OnWindowPosChanged)
     ON_MESSAGE(WM_GETOBJECT, OnGetObject)
@@ -127,36 +160,6 @@ LRESULT CDigestBox::CMark::OnPaint(WPARAM, LPARAM)
                                                            reinterpret_cast<WPARAM>(hdc),
                                                            reinterpret_cast<LPARAM>(m_hWnd)));
     ::FillRect(hdc, &r, face ? face : ::GetSysColorBrush(COLOR_3DFACE));
-    const Verdict verdict = m_box.GetVerdict();
-    if (verdict == Verdict::None)
-        return 0;
-
-    // A stroke about as heavy as bold text, with round ends, in the box's text colour;
-    // inset by half of it so that the ends stay inside the square.
-    const int size = std::min<int>(r.right - r.left, r.bottom - r.top);
-    const int width = std::max(2, size / 6);
-    const int inset = width / 2;
-    LOGBRUSH ink{BS_SOLID, m_box.m_crText, 0};
-    UniqueGdi<HPEN> pen(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
-                                       static_cast<DWORD>(width), &ink, 0, nullptr));
-    if (!pen)
-        return 0;
-    const HGDIOBJ old = ::SelectObject(hdc, pen.get());
-    const int left = r.left + inset, top = r.top + inset;
-    const int right = r.left + size - 1 - inset, bottom = r.top + size - 1 - inset;
-    if (verdict == Verdict::Match) {
-        // A check mark: a short stroke down to the foot, a long one up to the right.
-        const POINT check[3] = {{left, top + (bottom - top) * 11 / 20},
-                                {left + (right - left) * 2 / 5, bottom},
-                                {right, top}};
-        ::Polyline(hdc, check, 3);
-    } else {
-        // A cross: two diagonals.
-        const POINT down[2] = {{left, top}, {right, bottom}};
-        const POINT up[2] = {{left, bottom}, {right, top}};
-        ::Polyline(hdc, down, 2);
-        ::Polyline(hdc, up, 2);
-    }
-    ::SelectObject(hdc, old);
+    DrawVerdictMark(hdc, r, m_box.GetVerdict(), m_box.m_crText);
     return 0;
 }

@@ -11,6 +11,10 @@
 #include "ui/EditControlPlus.h"
 #include "ui/Verdict.h"
 
+// Draws the mark of a verdict into the top-left square of the rectangle, in the colour: a
+// check mark for a match, a cross for a mismatch, nothing without a verdict.
+void DrawVerdictMark(HDC hdc, const RECT& r, Verdict verdict, COLORREF colour);
+
 class CDigestBox : public MFC::CEditControlPlus, private CAccessibleSource {
 public:
     // The digest's name as screen readers say it ("MD5").

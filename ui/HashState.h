@@ -1,8 +1,11 @@
 #pragma once
 // The file whose digests are shown and its digest texts: written once at start-up, before
 // the results dialog exists, and only read afterwards.
+#include <functional>
+
 #include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
+#include "ui/ChecksumFile.h"
 
 struct CHashState {
     virtual ~CHashState() = default;
@@ -10,6 +13,9 @@ struct CHashState {
     CString m_strMD5;      // 32 uppercase hex digits, or empty when the digest failed
     CString m_strSHA;      // 40 uppercase hex digits, or empty when the digest failed
     CString m_strSHA256;   // 64 uppercase hex digits, or empty when the digest failed
+    // What the checksum files beside the file say about it (no verdict when none lists it),
+    // waiting for their reading to finish; empty when nobody looks for them.
+    std::function<ChecksumSummary()> m_checksums;
 
     // The digest text of a row of the table of algorithms.
     CString& DigestText(size_t digest)

@@ -7,9 +7,12 @@
 #include "ui/HashState.h"
 #include "ui/PathFunctions.h"
 
+#include <algorithm>
+#include <climits>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 const CHashState* AfxGetHashState()
 {
@@ -92,6 +95,8 @@ BOOL CMorvaneDlg::OnInitDialog()
     }
 
     UpdateData(FALSE);
+    if (const CHashState* state = AfxGetHashState())
+        ShowChecksumLine(state->m_checksums ? state->m_checksums() : ChecksumSummary());
 
     // The first paint already shows the colours for what the clipboard holds now.
     UpdateHashColours();
@@ -146,7 +151,61 @@ LRESULT CMorvaneDlg::OnDpiChanged(WPARAM wParam, LPARAM)
     // The dialog manager resizes the dialog and lays out its controls for the new DPI.
     const LRESULT result = Default();
     SetIconsForDpi(LOWORD(wParam));
+    // The checksum line is no control of the template: it takes the dialog's new font.
+    if (HWND line = m_ctlChecksumLine.m_hWnd) {
+        ::SendMessageW(line, WM_SETFONT, static_cast<WPARAM>(SendMessage(WM_GETFONT)), FALSE);
+        ::InvalidateRect(line, nullptr, TRUE);
+    }
     return result;
+}
+
+namespace {
+// The window's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND hwnd)
+{
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+} // namespace
+
+void CMorvaneDlg::ShowChecksumLine(const ChecksumSummary& summary)
+{
+    // No checksum file lists the file: the dialog stays exactly as its template lays it out.
+    HWND lastBox = LastDigestBox().m_hWnd;
+    HWND headline = m_ctlHeadline.m_hWnd;
+    if (summary.verdict == Verdict::None || !lastBox || !headline)
+        return;
+    // What is below the boxes moves down; the line takes the place of the first of it, at
+    // the same distance from the boxes, as wide as the headline.
+    const RECT box = RectInParent(lastBox);
+    std::vector<std::pair<HWND, RECT>> below;
+    int top = INT_MAX;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const RECT r = RectInParent(child);
+        if (r.top >= box.bottom) {
+            below.emplace_back(child, r);
+            top = std::min<int>(top, r.top);
+        }
+    }
+    if (below.empty())
+        return;
+    HWND mark = LastDigestBox().MarkWindow();
+    if (!m_ctlChecksumLine.Create(m_hWnd, IDC_CHECKSUM_LINE, mark ? mark : lastBox, summary.text, summary.verdict))
+        return;
+    const RECT across = RectInParent(headline);
+    const int width = across.right - across.left;
+    const int height = m_ctlChecksumLine.HeightFor(width);
+    const int shift = height + (top - box.bottom);
+    ::SetWindowPos(m_ctlChecksumLine.m_hWnd, nullptr, across.left, top, width, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    for (const auto& [child, r] : below)
+        ::SetWindowPos(child, nullptr, r.left, r.top + shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + shift,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HCURSOR CMorvaneDlg::OnQueryDragIcon()

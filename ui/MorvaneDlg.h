@@ -5,6 +5,8 @@
 #include "crypto/DigestAlgorithms.h"
 #include "linklabel/PPHtmlStatic.h"
 #include "res/resource.h"
+#include "ui/ChecksumFile.h"
+#include "ui/ChecksumLine.h"
 #include "ui/Clipboard.h"
 #include "ui/DigestBox.h"
 
@@ -70,6 +72,13 @@ private:
 
     // Gives the window the application icon at the sizes of the DPI.
     void SetIconsForDpi(UINT dpi);
+    // The last of the digest boxes, under which the checksum line goes.
+    CDigestBox& LastDigestBox() { return *Row(MFC::Cryptography::kDigestCount - 1).box; }
+    // Shows the checksum files' verdict in a line under the digest boxes, moving what is
+    // below them down and the dialog's bottom edge with it. Without a verdict nothing changes.
+    void ShowChecksumLine(const ChecksumSummary& summary);
+
+    CChecksumLine m_ctlChecksumLine;
 
     // The caption (small) and task-switching (large) icons at the window's DPI.
     UniqueIcon m_iconSmall;

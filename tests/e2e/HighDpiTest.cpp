@@ -578,3 +578,68 @@ TEST(Executable, TheIconOffersAnImageForEveryDisplayScale)
 {
     EXPECT_EQ(IconSizes(), (std::set<int>{16, 20, 24, 32, 40, 48, 64, 256}));
 }
+
+TEST_F(HighDpi, TheChecksumLineShowsItsMarkAndWholeTextUnderTheBoxes)
+{
+    // A file of its own, with checksum files beside it: the fixture's dialog is not needed.
+    ::PostMessageW(m_dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(m_morvane->WaitForExit());
+    TempDir dir;
+    ::CreateDirectoryW((dir / kFolder).c_str(), nullptr);
+    const std::wstring folder = std::wstring(kFolder) + L"\\";
+    // The digests of "abc" from the published vectors: SHA-256 with its last digit changed.
+    dir.Write(folder + L"tool.zip.sha256", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae\n");
+    dir.Write(folder + L"SHA256SUMS", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  tool.zip\n");
+    MorvaneProcess morvane(Quote(dir.Write(folder + L"tool.zip", "abc")));
+    HWND dialog = morvane.WaitForDialog(kCaption);
+    ASSERT_TRUE(dialog);
+    const UINT dpi = WindowDpi(dialog);
+    Activate(dialog);
+    PointerAway();
+    SaveScreenshot(dialog, Shot(L"checksum", dpi));
+
+    HWND line = ::GetDlgItem(dialog, IDC_CHECKSUM_LINE);
+    ASSERT_TRUE(line);
+    const std::wstring text =
+        L"tool.zip.sha256 lists a different SHA-256. SHA256SUMS lists this file: SHA-256 matches.";
+    EXPECT_EQ(WindowText(line), text);
+    // The mark, a little smaller than a line of the dialog's font is high, then the text
+    // after a character's width, wrapped to the rest of the line's width.
+    const Font font = DialogFont(dpi);
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font.get());
+    TEXTMETRICW tm{};
+    ::GetTextMetricsW(dc, &tm);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    const int mark = std::max<int>(5, tm.tmHeight - 2);
+    const int textLeft = mark + std::max<int>(2, tm.tmAveCharWidth);
+    RECT client = ClientOnScreen(line);
+    const Ink markInk = InkOf(Grab(RECT{client.left, client.top, client.left + textLeft - 1, client.top + tm.tmHeight}));
+    EXPECT_NEAR(markInk.box.right - markInk.box.left, mark, 2) << "mark " << Describe(markInk);
+    EXPECT_NEAR(markInk.box.bottom - markInk.box.top, mark, 2) << "mark " << Describe(markInk);
+
+    RECT textArea = client;
+    textArea.left += textLeft;
+    const int width = textArea.right - textArea.left, height = textArea.bottom - textArea.top;
+    const Ink shown = InkOf(Grab(textArea));
+    const Ink needed =
+        ReferenceInk(text, font.get(), width, height * 4, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    const std::string both = "shown: " + Describe(shown) + "; needed: " + Describe(needed);
+    EXPECT_LE(needed.box.bottom, height) << "the line is too low for its text: " << both;
+    EXPECT_EQ(shown.lines, needed.lines) << both;
+    EXPECT_NEAR(shown.box.top, needed.box.top, 1) << both;
+    EXPECT_NEAR(shown.box.bottom, needed.box.bottom, 1) << both;
+
+    // Between the last box and the help text, which moved down, with the buttons still inside.
+    RECT box{}, ok{}, at{}, dialogClient = ClientOnScreen(dialog);
+    ::GetWindowRect(::GetDlgItem(dialog, IDC_SHA256_EDIT), &box);
+    ::GetWindowRect(::GetDlgItem(dialog, IDOK), &ok);
+    ::GetWindowRect(line, &at);
+    EXPECT_GT(at.top, box.bottom);
+    EXPECT_LT(at.bottom, ok.top);
+    EXPECT_LE(ok.bottom, dialogClient.bottom);
+
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(morvane.WaitForExit());
+}

@@ -1,0 +1,299 @@
+// Checksum files beside the file: the line under the digest boxes, as the screen and screen
+// readers show it, and a dialog unchanged when no checksum file lists the file.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Harness.h"
+#include "TestAccessible.h"
+#include "TestClipboard.h"
+#include "TestFiles.h"
+#include "res/resource.h"
+
+namespace {
+
+const COLORREF kGreen = RGB(4, 124, 5);
+const COLORREF kRed = RGB(186, 75, 20);
+
+// The digests of "abc", from the published test vectors (RFC 1321, FIPS 180-2), in the
+// lowercase that checksum tools print.
+const std::string md5 = "900150983cd24fb0d6963f7d28e17f72";
+const std::string sha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
+const std::string otherSha1 = "a9993e364706816aba3e25717850c26c9cd0d89e";
+const std::string sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+const std::string otherSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae";
+
+// The text as UTF-16 with its byte-order mark, little endian.
+std::string Utf16(const std::string& ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+// A file to put beside tool.zip: its name and bytes.
+using Beside = std::pair<std::wstring, std::string>;
+
+// Morvane on dl\tool.zip ("abc") in a scratch folder of its own, with the files given beside
+// it; closed at the end.
+class Opened {
+public:
+    explicit Opened(const std::vector<Beside>& files = {})
+    {
+        ::CreateDirectoryW((m_dir / L"dl").c_str(), nullptr);
+        for (const Beside& file : files)
+            m_dir.Write(L"dl\\" + file.first, file.second);
+        m_path = m_dir.Write(L"dl\\tool.zip", "abc");
+    }
+    ~Opened()
+    {
+        if (m_dialog) {
+            ::PostMessageW(m_dialog, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(m_process->WaitForExit());
+        }
+    }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+
+    // Beside tool.zip.
+    std::wstring operator/(const std::wstring& name) const { return m_dir / (L"dl\\" + name); }
+    // Starts the program on tool.zip: the results dialog, or null.
+    HWND Start()
+    {
+        m_process = std::make_unique<MorvaneProcess>(Quote(m_path));
+        m_dialog = m_process->WaitForDialog(L"Quillfen Morvane");
+        if (m_dialog) {
+            Activate(m_dialog);
+            Settle(300);
+        }
+        return m_dialog;
+    }
+    HWND Line() const { return ::GetDlgItem(m_dialog, IDC_CHECKSUM_LINE); }
+
+private:
+    TempDir m_dir;
+    std::wstring m_path;
+    std::unique_ptr<MorvaneProcess> m_process;
+    HWND m_dialog = nullptr;
+};
+
+RECT RectInParent(HWND hwnd)
+{
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The window as the screen shows it, frame included: its size and pixels.
+std::pair<SIZE, std::vector<DWORD>> Grab(HWND hwnd)
+{
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<DWORD> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::SelectObject(memory, old);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(), &bi, DIB_RGB_COLORS);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return {SIZE{w, h}, pixels};
+}
+
+// A few pictures of the window over a second and a half: the caret of the focused box
+// blinks, so two dialogs that look alike show the same picture in at least one pair.
+std::vector<std::pair<SIZE, std::vector<DWORD>>> Pictures(HWND hwnd)
+{
+    std::vector<std::pair<SIZE, std::vector<DWORD>>> pictures;
+    for (int i = 0; i < 6; ++i) {
+        pictures.push_back(Grab(hwnd));
+        Settle(250);
+    }
+    return pictures;
+}
+
+// The pointer where it touches no window of the program.
+void PointerAway()
+{
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 2, ::GetSystemMetrics(SM_CYSCREEN) - 2);
+}
+
+// The line shows the text in the colour, with the mark of that colour before it, between the
+// last digest box and the help text, which it pushed down.
+void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COLORREF colour)
+{
+    HWND line = opened.Line();
+    ASSERT_TRUE(line) << "no checksum line";
+    EXPECT_TRUE(::IsWindowVisible(line));
+    EXPECT_EQ(WindowText(line), text);
+    EXPECT_EQ(InkColour(line, {kGreen, kRed, ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_BTNTEXT)}),
+              colour);
+    RECT client{};
+    ::GetClientRect(line, &client);
+    // The mark stands at the left end, before the text, in the line's colour.
+    const RECT markStrip{0, 0, 10, client.bottom};
+    size_t marked = 0;
+    for (bool on : PixelsOfColour(line, markStrip, colour))
+        marked += on;
+    EXPECT_GT(marked, 5u) << "no mark before the text";
+
+    const RECT box = RectInParent(::GetDlgItem(dialog, IDC_SHA256_EDIT));
+    const RECT at = RectInParent(line);
+    const RECT ok = RectInParent(::GetDlgItem(dialog, IDOK));
+    RECT dialogClient{};
+    ::GetClientRect(dialog, &dialogClient);
+    EXPECT_GE(at.top, box.bottom);
+    EXPECT_LT(at.bottom, ok.top);
+    EXPECT_LE(ok.bottom, dialogClient.bottom) << "the buttons were pushed out of the dialog";
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == line || !::IsWindowVisible(child))
+            continue;
+        RECT other = RectInParent(child), overlap{};
+        EXPECT_FALSE(::IntersectRect(&overlap, &other, &at)) << "the line covers control " << ::GetDlgCtrlID(child);
+    }
+}
+
+} // namespace
+
+TEST(ChecksumFiles, TheLineTellsWhatTheChecksumFilesSay)
+{
+    ClipboardEmpty();
+    PointerAway();
+    struct Case {
+        const char* what;
+        std::vector<Beside> files;
+        const wchar_t* text;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {"a matching SHA256SUMS", {{L"SHA256SUMS", "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef  "
+                                                    "other.iso\n" + sha256 + " *tool.zip\n"}},
+         L"SHA256SUMS lists this file: SHA-256 matches.", kGreen},
+        {"a mismatching <file>.sha256", {{L"tool.zip.sha256", otherSha256 + "  tool.zip\n"}},
+         L"tool.zip.sha256 lists a different SHA-256.", kRed},
+        {"a matching SHA1SUMS", {{L"SHA1SUMS", "0123456789abcdef0123456789abcdef01234567  other.zip\n" + sha1 +
+                                                    "  tool.zip\n"}},
+         L"SHA1SUMS lists this file: SHA-1 matches.", kGreen},
+        {"a mismatching <file>.sha1 holding a bare digest", {{L"tool.zip.sha1", otherSha1 + "\n"}},
+         L"tool.zip.sha1 lists a different SHA-1.", kRed},
+        {"an MD5SUMS in lowercase, CR LF", {{L"MD5SUMS", md5 + " *tool.zip\r\n"}},
+         L"MD5SUMS lists this file: MD5 matches.", kGreen},
+        {"a BSD line in UTF-16", {{L"sha1sum.txt", Utf16("SHA1 (TOOL.ZIP) = " + sha1 + "\r\n")}},
+         L"sha1sum.txt lists this file: SHA-1 matches.", kGreen},
+        {"two checksum files that disagree",
+         {{L"tool.zip.sha256", sha256 + "\n"}, {L"SHA256SUMS", otherSha256 + "  ./tool.zip\n"}},
+         L"SHA256SUMS lists a different SHA-256. tool.zip.sha256 lists this file: SHA-256 matches.", kRed},
+        {"two that disagree on SHA-1, and MD5 agrees",
+         {{L"tool.zip.sha1", otherSha1 + "  tool.zip\n"}, {L"SHA1SUMS", sha1 + "  ./tool.zip\n"},
+          {L"md5sum.txt", "MD5 (tool.zip) = " + md5 + "\n"}},
+         L"tool.zip.sha1 lists a different SHA-1. SHA1SUMS lists this file: SHA-1 matches. md5sum.txt lists this "
+         L"file: MD5 matches.", kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Opened opened(c.files);
+        HWND dialog = opened.Start();
+        ASSERT_TRUE(dialog);
+        ExpectLine(opened, dialog, c.text, c.colour);
+        if (HasFailure())
+            SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-failure.bmp");
+    }
+}
+
+TEST(ChecksumFiles, ScreenReadersReadTheLine)
+{
+    ClipboardEmpty();
+    Opened opened({{L"MD5SUMS", md5 + "  tool.zip\n"}});
+    HWND dialog = opened.Start();
+    ASSERT_TRUE(dialog);
+    ComApartment com;
+    ClientObject line(opened.Line());
+    ASSERT_EQ(line.Result(), S_OK);
+    EXPECT_EQ(line.Name(), L"MD5SUMS lists this file: MD5 matches.");
+    EXPECT_EQ(line.Role(), ROLE_SYSTEM_STATICTEXT);
+    EXPECT_TRUE(line.State() & STATE_SYSTEM_READONLY);
+    EXPECT_FALSE(line.State() & STATE_SYSTEM_FOCUSABLE) << "the keyboard never stops at the line";
+}
+
+TEST(ChecksumFiles, ALockedChecksumFileSaysNothing)
+{
+    ClipboardEmpty();
+    Opened opened({{L"SHA1SUMS", sha1 + "  tool.zip\n"}, {L"MD5SUMS", "00000000000000000000000000000000  tool.zip\n"}});
+    // Another program holds MD5SUMS open and shares nothing.
+    HANDLE locked = ::CreateFileW((opened / L"MD5SUMS").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    HWND dialog = opened.Start();
+    ASSERT_TRUE(dialog);
+    ExpectLine(opened, dialog, L"SHA1SUMS lists this file: SHA-1 matches.", kGreen);
+    ::CloseHandle(locked);
+}
+
+TEST(ChecksumFiles, WithoutAListingTheDialogIsUnchangedPixelForPixel)
+{
+    ClipboardEmpty();
+    PointerAway();
+    std::vector<std::pair<SIZE, std::vector<DWORD>>> plain;
+    {
+        Opened opened;
+        HWND dialog = opened.Start();
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(opened.Line());
+        plain = Pictures(dialog);
+        SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-none.bmp");
+    }
+    // Every name looked for is there, and none of them lists the file in a way that counts.
+    std::string binary = sha1 + "  tool.zip\n" + PatternBytes(1000);
+    binary[50] = '\0';
+    Opened opened({
+        {L"tool.zip.sha256", sha1 + "\n"},                                         // a digest of another length
+        {L"tool.zip.md5", "\xFF\xFE" + std::string("x\0", 2)},                     // UTF-16, no listing
+        {L"SHA256SUMS", sha1 + "  other.zip\n"},                                   // another file
+        {L"SHA256SUMS.txt", sha1 + "  sub/tool.zip\n" + sha1 + "  ..\\tool.zip\n"}, // names with a path
+        {L"SHA1SUMS", binary},                                                     // binary
+        {L"SHA1SUMS.txt", std::string(100000, 'a') + "\n" + sha1 + "  tool.zip\n"}, // a 100 000-character line
+        {L"md5sum.txt", sha1 + " tool.zip\n"},                                     // no form of listing
+    });
+    // A folder of that name, a file of more than 16 MiB that would list it, and one that
+    // another program holds locked.
+    ASSERT_TRUE(::CreateDirectoryW((opened / L"MD5SUMS").c_str(), nullptr));
+    ASSERT_TRUE(MakeZeroFile(opened / L"sha256sum.txt", 17 * 1024 * 1024));
+    {
+        const std::string listing = sha1 + "  tool.zip\n";
+        HANDLE file = ::CreateFileW((opened / L"sha256sum.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        ::WriteFile(file, listing.data(), static_cast<DWORD>(listing.size()), &written, nullptr);
+        ::CloseHandle(file);
+    }
+    const std::wstring lockedPath = opened / L"tool.zip.sha1";
+    WriteFileAt(lockedPath, sha1 + "\n");
+    HANDLE locked = ::CreateFileW(lockedPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    HWND dialog = opened.Start();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(opened.Line()) << WindowText(opened.Line());
+    const auto decoyed = Pictures(dialog);
+    SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-decoys.bmp");
+    ::CloseHandle(locked);
+
+    bool same = false;
+    for (const auto& a : plain)
+        for (const auto& b : decoyed)
+            same = same || (a.first.cx == b.first.cx && a.first.cy == b.first.cy && a.second == b.second);
+    EXPECT_TRUE(same) << "the dialog looks different: " << plain[0].first.cx << "x" << plain[0].first.cy
+                      << " without checksum files, " << decoyed[0].first.cx << "x" << decoyed[0].first.cy
+                      << " with them";
+}

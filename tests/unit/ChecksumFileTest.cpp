@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "ui/ChecksumFile.h"
+#include "ui/ChecksumLookup.h"
+
+namespace {
+
+// The digests of "abc", from the published test vectors (RFC 1321, FIPS 180-2), as the
+// program shows them and in the lowercase that checksum files use.
+const std::wstring kMD5 = L"900150983CD24FB0D6963F7D28E17F72";
+const std::wstring kSHA1 = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+const std::wstring kSHA256 = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+const std::string md5 = "900150983cd24fb0d6963f7d28e17f72";
+const std::string sha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
+const std::string sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+// The same digest with its last digit changed.
+const std::string otherSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae";
+const std::string otherSha1 = "a9993e364706816aba3e25717850c26c9cd0d89e";
+
+const ComputedDigests kAll = {kMD5, kSHA1, kSHA256};
+
+constexpr Verdict N = Verdict::None;
+constexpr Verdict M = Verdict::Match;
+constexpr Verdict X = Verdict::Mismatch;
+
+std::string Describe(const ChecksumVerdicts& v)
+{
+    std::string out;
+    for (Verdict x : v)
+        out += x == M ? 'M' : x == X ? 'X' : '-';
+    return out;
+}
+
+// UTF-16 bytes of the text, with the byte-order mark of the order.
+std::string Utf16(const std::wstring& text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (wchar_t c : text) {
+        const char hi = static_cast<char>((c >> 8) & 0xFF), lo = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(ChecksumFile, ReadsEachFormOfListing)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t bareDigest;
+        ChecksumVerdicts expected;
+    };
+    const Case cases[] = {
+        {"GNU text mode", sha256 + "  tool.zip\n", kNoChecksumDigest, {N, N, M}},
+        {"GNU binary mode", sha256 + " *tool.zip\n", kNoChecksumDigest, {N, N, M}},
+        {"GNU with ./", sha256 + "  ./tool.zip\n", kNoChecksumDigest, {N, N, M}},
+        {"GNU binary with ./", sha256 + " *./tool.zip\n", kNoChecksumDigest, {N, N, M}},
+        {"GNU MD5 and SHA-1 by length", md5 + "  tool.zip\n" + sha1 + "  tool.zip\n", kNoChecksumDigest, {M, M, N}},
+        {"GNU mismatch", otherSha256 + "  tool.zip\n", kNoChecksumDigest, {N, N, X}},
+        {"uppercase digest", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD  tool.zip\n",
+         kNoChecksumDigest, {N, N, M}},
+        {"name in another case", sha256 + "  TOOL.ZIP\n", kNoChecksumDigest, {N, N, M}},
+        {"among other files, CR LF", "0123456789abcdef0123456789abcdef  a.txt\r\n" + sha256 + "  tool.zip\r\n" +
+                                         sha1 + "  b.txt\r\n",
+         kNoChecksumDigest, {N, N, M}},
+        {"no line end at the end", sha256 + "  tool.zip", kNoChecksumDigest, {N, N, M}},
+        {"blanks around the line", "  " + sha256 + "  tool.zip \t\n", kNoChecksumDigest, {N, N, M}},
+        {"comments and blank lines", "# release 1.0\n\n" + sha256 + "  tool.zip\n\n", kNoChecksumDigest, {N, N, M}},
+        {"BSD SHA256", "SHA256 (tool.zip) = " + sha256 + "\n", kNoChecksumDigest, {N, N, M}},
+        {"BSD SHA1", "SHA1 (tool.zip) = " + sha1 + "\n", kNoChecksumDigest, {N, M, N}},
+        {"BSD MD5", "MD5 (tool.zip) = " + md5 + "\n", kNoChecksumDigest, {M, N, N}},
+        {"BSD with ./", "SHA256 (./tool.zip) = " + sha256 + "\n", kNoChecksumDigest, {N, N, M}},
+        {"BSD mismatch", "SHA1 (tool.zip) = " + otherSha1 + "\n", kNoChecksumDigest, {N, X, N}},
+        {"BSD tag of another length", "SHA1 (tool.zip) = " + sha256 + "\n", kNoChecksumDigest, {N, N, N}},
+        {"BSD name holding ') = '", "SHA256 (tool.zip) = x) = " + sha256 + "\n", kNoChecksumDigest, {N, N, N}},
+        {"bare digest in <file>.sha256", sha256 + "\n", kChecksumSHA256, {N, N, M}},
+        {"bare digest, CR LF", sha256 + "\r\n", kChecksumSHA256, {N, N, M}},
+        {"bare mismatch in <file>.sha256", otherSha256, kChecksumSHA256, {N, N, X}},
+        {"bare digest in <file>.md5", md5 + "\n", kChecksumMD5, {M, N, N}},
+        {"bare digest in a sums file", sha256 + "\n", kNoChecksumDigest, {N, N, N}},
+        {"bare digest of another length", md5 + "\n", kChecksumSHA256, {N, N, N}},
+        {"another file", sha256 + "  tool.zip.old\n" + sha256 + "  tool\n", kNoChecksumDigest, {N, N, N}},
+        {"one space only", sha256 + " tool.zip\n", kNoChecksumDigest, {N, N, N}},
+        {"digest of no computed length", sha256 + "00  tool.zip\n", kNoChecksumDigest, {N, N, N}},
+        {"not hexadecimal", std::string(63, 'a') + "g  tool.zip\n", kNoChecksumDigest, {N, N, N}},
+        {"escaped name", "\\" + sha256 + "  tool.zip\n", kNoChecksumDigest, {N, N, N}},
+        {"commented out", "#" + sha256 + "  tool.zip\n", kNoChecksumDigest, {N, N, N}},
+        {"listed twice, both match", sha256 + "  tool.zip\n" + sha256 + " *TOOL.zip\n", kNoChecksumDigest, {N, N, M}},
+        {"listed twice, second differs", sha256 + "  tool.zip\n" + otherSha256 + "  tool.zip\n", kNoChecksumDigest,
+         {N, N, X}},
+        {"listed twice, first differs", otherSha256 + "  tool.zip\n" + sha256 + "  tool.zip\n", kNoChecksumDigest,
+         {N, N, X}},
+        {"one digest matches, another not", md5 + "  tool.zip\n" + otherSha1 + "  tool.zip\n", kNoChecksumDigest,
+         {M, X, N}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Describe(ChecksumFileVerdicts(c.text.data(), c.text.size(), L"tool.zip", c.bareDigest, kAll)),
+                  Describe(c.expected));
+    }
+}
+
+TEST(ChecksumFile, NamesWithAPathNeverListTheFile)
+{
+    const char* paths[] = {"sub/tool.zip", "sub\\tool.zip", "../tool.zip", "./sub/tool.zip", "/tool.zip",
+                           "C:tool.zip", "C:\\dl\\tool.zip", "\\\\server\\share\\tool.zip", "tool.zip:stream",
+                           ".\\tool.zip", "./"};
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        for (const std::string& text : {sha256 + "  " + path + "\n", sha256 + " *" + path + "\n",
+                                        "SHA256 (" + std::string(path) + ") = " + sha256 + "\n"}) {
+            EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kNoChecksumDigest, kAll)),
+                      "---");
+        }
+    }
+    // A release's list with folders lists the file when it also names it plainly.
+    const std::string release = sha256 + "  pool/tool.zip\n" + otherSha256 + "  ../tool.zip\n" + sha256 + "  tool.zip\n";
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(release.data(), release.size(), L"tool.zip", kNoChecksumDigest, kAll)),
+              "--M");
+}
+
+TEST(ChecksumFile, OnlyComputedDigestsAreCompared)
+{
+    const std::string text = md5 + "  tool.zip\n" + sha1 + "  tool.zip\n" + otherSha256 + "  tool.zip\n";
+    const ComputedDigests noSha256 = {kMD5, kSHA1, L""};
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kNoChecksumDigest, noSha256)),
+              "MM-");
+    const ComputedDigests none = {L"", L"", L""};
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kNoChecksumDigest, none)), "---");
+}
+
+TEST(ChecksumFile, TextEncodings)
+{
+    const std::wstring name = L"\u00C4rger \u65E5\u672C.zip"; // Ärger 日本.zip
+    const std::wstring line = std::wstring(sha256.begin(), sha256.end()) + L"  \u00E4RGER \u65E5\u672C.zip";
+    const std::string utf8Line = sha256 + "  \xC3\xA4RGER \xE6\x97\xA5\xE6\x9C\xAC.zip";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Verdict expected;
+    };
+    const Case cases[] = {
+        {"UTF-8", utf8Line + "\n", M},
+        {"UTF-8, CR LF", utf8Line + "\r\n", M},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8Line + "\n", M},
+        {"UTF-16 LE with BOM", Utf16(line + L"\r\n", false), M},
+        {"UTF-16 BE with BOM", Utf16(line + L"\n", true), M},
+        {"UTF-16 LE, a character beyond the BMP", Utf16(L"# \U0001F600\n" + line, false), M},
+        {"UTF-16 LE without BOM", Utf16(line, false).substr(2), N},
+        {"UTF-16 of odd length", Utf16(line + L"\n", false) + "x", N},
+        {"UTF-16, lone high surrogate", Utf16(L"# \xD83D\n" + line, false), N},
+        {"UTF-16, lone low surrogate", Utf16(L"# \xDE00\n" + line, true), N},
+        {"UTF-8, invalid byte", "# \xFF\n" + utf8Line, N},
+        {"UTF-8, overlong slash", "# \xC0\xAF\n" + utf8Line, N},
+        {"UTF-8, encoded surrogate", "# \xED\xA0\x80\n" + utf8Line, N},
+        {"UTF-8, cut short at the end", utf8Line + "\n\xE6\x97", N},
+        {"UTF-8, beyond U+10FFFF", "# \xF4\x90\x80\x80\n" + utf8Line, N},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChecksumVerdicts v = ChecksumFileVerdicts(c.bytes.data(), c.bytes.size(), name, kNoChecksumDigest, kAll);
+        EXPECT_EQ(Describe(v), Describe({N, N, c.expected}));
+    }
+}
+
+TEST(ChecksumFile, BadInputGivesNoVerdict)
+{
+    const std::string good = sha256 + "  tool.zip\n";
+    std::string huge(kLargestChecksumFile + 1, '#');
+    huge.replace(0, good.size(), good);
+    for (size_t i = 1000; i < huge.size(); i += 1000)
+        huge[i] = '\n';
+    std::string pattern = PatternBytes(4096);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a NUL in the text", good + std::string("\0", 1)},
+        {"binary bytes after the line", good + pattern},
+        {"a control character", good + "\x1B[0m\n"},
+        {"an image's start", "\x89PNG\r\n\x1A\n" + good},
+        {"a line of 100 000 characters", std::string(100000, 'a') + "\n" + good},
+        {"a line of 100 000 characters after it", good + "# " + std::string(100000, 'a')},
+        {"larger than 16 MiB", huge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring text = L"unchanged";
+        EXPECT_FALSE(DecodeChecksumText(c.bytes.data(), c.bytes.size(), &text));
+        EXPECT_TRUE(text.empty());
+        EXPECT_EQ(Describe(ChecksumFileVerdicts(c.bytes.data(), c.bytes.size(), L"tool.zip", kNoChecksumDigest, kAll)),
+                  "---");
+    }
+    // Up to the limits the text is read: the longest line and a file of exactly 16 MiB.
+    const std::string longest = "#" + std::string(kLongestChecksumLine - 1, 'a') + "\r\n" + good;
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(longest.data(), longest.size(), L"tool.zip", kNoChecksumDigest, kAll)),
+              "--M");
+    huge.pop_back();
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(huge.data(), huge.size(), L"tool.zip", kNoChecksumDigest, kAll)), "--M");
+    // Nothing at all is no text worth a verdict, but no fault either.
+    EXPECT_EQ(Describe(ChecksumFileVerdicts("", 0, L"tool.zip", kChecksumSHA256, kAll)), "---");
+}
+
+TEST(ChecksumFile, NamesCompareAsWindowsComparesFileNames)
+{
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {L"tool.zip", L"TOOL.ZIP", true},
+        {L"\u00C4rger.zip", L"\u00E4RGER.ZIP", true},         // Ä ä
+        {L"\u0391\u03B2.bin", L"\u03B1\u0392.BIN", true},     // Greek
+        {L"\u0416.txt", L"\u0436.TXT", true},                 // Cyrillic
+        {L"stra\u00DFe.zip", L"STRASSE.zip", false},          // no expansion: ß is not SS
+        {L"tool.zip", L"tool.zip ", false},
+        {L"tool.zip", L"tool.zi", false},
+        {L"caf\u00E9.zip", L"cafe\u0301.zip", false},         // composed and decomposed differ
+        {L"", L"", true},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        EXPECT_EQ(SameFileName(cases[i].a, cases[i].b), cases[i].same);
+    }
+}
+
+TEST(ChecksumFile, CandidatesInTheirOrder)
+{
+    const std::vector<ChecksumFileCandidate> candidates = ChecksumFileCandidates(L"tool.zip");
+    std::vector<std::wstring> names;
+    for (const ChecksumFileCandidate& c : candidates)
+        names.push_back(c.name + L"|" + (c.bareDigest == kNoChecksumDigest ? L"-" : ChecksumDigestName(c.bareDigest)));
+    const std::vector<std::wstring> expected = {
+        L"tool.zip.sha256|SHA-256", L"tool.zip.sha1|SHA-1", L"tool.zip.md5|MD5", L"SHA256SUMS|-", L"SHA256SUMS.txt|-",
+        L"SHA1SUMS|-", L"SHA1SUMS.txt|-", L"MD5SUMS|-", L"MD5SUMS.txt|-", L"sha256sum.txt|-", L"sha1sum.txt|-",
+        L"md5sum.txt|-"};
+    EXPECT_EQ(names, expected);
+}
+
+TEST(ChecksumFile, SummaryLine)
+{
+    struct Case {
+        const char* what;
+        std::vector<ChecksumFileVerdict> files;
+        Verdict verdict;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"none", {}, N, L""},
+        {"one file matches", {{L"SHA256SUMS", {N, N, M}}}, M, L"SHA256SUMS lists this file: SHA-256 matches."},
+        {"one file differs", {{L"tool.zip.sha256", {N, N, X}}}, X, L"tool.zip.sha256 lists a different SHA-256."},
+        {"two digests match", {{L"sums.txt", {M, M, N}}}, M, L"sums.txt lists this file: MD5 and SHA-1 match."},
+        {"three digests match", {{L"S", {M, M, M}}}, M, L"S lists this file: MD5, SHA-1 and SHA-256 match."},
+        {"one of two digests differs", {{L"md5sum.txt", {M, X, N}}}, X,
+         L"md5sum.txt lists a different SHA-1; MD5 matches."},
+        {"two files agree", {{L"tool.zip.sha256", {N, N, M}}, {L"MD5SUMS", {M, N, N}}}, M,
+         L"tool.zip.sha256 lists this file: SHA-256 matches. MD5SUMS lists this file: MD5 matches."},
+        {"a match never hides a mismatch",
+         {{L"tool.zip.sha256", {N, N, M}}, {L"SHA256SUMS", {N, N, X}}}, X,
+         L"SHA256SUMS lists a different SHA-256. tool.zip.sha256 lists this file: SHA-256 matches."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChecksumSummary summary = SummarizeChecksumFiles(c.files);
+        EXPECT_EQ(summary.verdict, c.verdict);
+        EXPECT_EQ(summary.text, c.text);
+    }
+}
+
+TEST(ChecksumLookup, ReadsAFileWholeOrNotAtAll)
+{
+    TempDir dir;
+    std::string bytes;
+    std::wstring name;
+    const std::string text = sha256 + "  tool.zip\n";
+
+    EXPECT_EQ(ReadChecksumFile(dir / L"SHA256SUMS", FileSystemView::Process, &bytes, &name),
+              ChecksumFileRead::Missing);
+    ::CreateDirectoryW((dir / L"sub").c_str(), nullptr);
+    EXPECT_EQ(ReadChecksumFile(dir / L"sub\\SHA256SUMS", FileSystemView::Process, &bytes, &name),
+              ChecksumFileRead::Missing);
+
+    dir.Write(L"sha256sums", text);
+    ASSERT_EQ(ReadChecksumFile(dir / L"SHA256SUMS", FileSystemView::Process, &bytes, &name), ChecksumFileRead::Read);
+    EXPECT_EQ(bytes, text);
+    EXPECT_EQ(name, L"sha256sums"); // as the folder spells it
+
+    // A folder of that name.
+    ASSERT_TRUE(::CreateDirectoryW((dir / L"MD5SUMS").c_str(), nullptr));
+    EXPECT_EQ(ReadChecksumFile(dir / L"MD5SUMS", FileSystemView::Process, &bytes, &name),
+              ChecksumFileRead::Unreadable);
+    EXPECT_TRUE(bytes.empty());
+
+    // Larger than 16 MiB: not read at all.
+    ASSERT_TRUE(MakeZeroFile(dir / L"SHA1SUMS", kLargestChecksumFile + 1));
+    EXPECT_EQ(ReadChecksumFile(dir / L"SHA1SUMS", FileSystemView::Process, &bytes, &name),
+              ChecksumFileRead::TooLarge);
+}
+
+TEST(ChecksumLookup, ALockedFileIsUnreadable)
+{
+    TempDir dir;
+    const std::wstring path = dir.Write(L"tool.zip.sha256", sha256 + "\n");
+    std::string bytes;
+    std::wstring name;
+    {
+        // Opened by another program that shares nothing.
+        HANDLE exclusive = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                         nullptr);
+        ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(ReadChecksumFile(path, FileSystemView::Process, &bytes, &name), ChecksumFileRead::Unreadable);
+        ::CloseHandle(exclusive);
+    }
+    EXPECT_EQ(ReadChecksumFile(path, FileSystemView::Process, &bytes, &name), ChecksumFileRead::Read);
+}
+
+TEST(ChecksumLookup, AFileWithLockedBytesIsUnreadable)
+{
+    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "Wine's byte-range locks do not stop another handle's read";
+    TempDir dir;
+    const std::wstring path = dir.Write(L"tool.zip.sha256", sha256 + "\n");
+    std::string bytes;
+    std::wstring name;
+    {
+        // Its bytes locked by another program that lets it be opened.
+        HANDLE locker = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(locker, INVALID_HANDLE_VALUE);
+        OVERLAPPED at{};
+        ASSERT_TRUE(::LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1000, 0, &at));
+        EXPECT_EQ(ReadChecksumFile(path, FileSystemView::Process, &bytes, &name), ChecksumFileRead::Unreadable);
+        EXPECT_TRUE(bytes.empty());
+        ::UnlockFileEx(locker, 0, 1000, 0, &at);
+        ::CloseHandle(locker);
+    }
+    EXPECT_EQ(ReadChecksumFile(path, FileSystemView::Process, &bytes, &name), ChecksumFileRead::Read);
+}
+
+TEST(ChecksumLookup, AFileThatChangesWhileReadSaysNothing)
+{
+    TempDir dir;
+    const std::string text = sha256 + "  tool.zip\n" + std::string(200000, '#') + "\n";
+    // Others keep writing while the file is read: each change through a handle of their own.
+    struct Case {
+        const char* what;
+        std::function<void(HANDLE)> change;
+    };
+    const Case cases[] = {
+        {"grows", [](HANDLE h) {
+             DWORD n = 0;
+             ::SetFilePointer(h, 0, nullptr, FILE_END);
+             ::WriteFile(h, "x\n", 2, &n, nullptr);
+         }},
+        {"shrinks", [](HANDLE h) {
+             ::SetFilePointer(h, 100, nullptr, FILE_BEGIN);
+             ::SetEndOfFile(h);
+         }},
+        {"rewritten at the same size", [](HANDLE h) {
+             DWORD n = 0;
+             ::WriteFile(h, "0", 1, &n, nullptr);
+             FILETIME later{};
+             ::GetFileTime(h, nullptr, nullptr, &later);
+             later.dwHighDateTime += 1;
+             ::SetFileTime(h, nullptr, nullptr, &later);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring path = dir.Write(L"SHA256SUMS", text);
+        HANDLE writer = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      0, nullptr);
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+        std::string bytes;
+        std::wstring name;
+        EXPECT_EQ(ReadChecksumFile(path, FileSystemView::Process, &bytes, &name, [&] { c.change(writer); }),
+                  ChecksumFileRead::Changed);
+        EXPECT_TRUE(bytes.empty());
+        ::CloseHandle(writer);
+    }
+}
+
+TEST(ChecksumLookup, LooksOnlyBesideTheFile)
+{
+    TempDir dir;
+    const std::wstring file = dir.Write(L"tool.zip", "abc");
+    dir.Write(L"tool.zip.sha256", sha256 + "\n");
+    dir.Write(L"md5sums", md5 + " *tool.zip\n");                       // in lowercase
+    dir.Write(L"SHA1SUMS.txt", "SHA1 (other.zip) = " + sha1 + "\n");   // lists another file only
+    dir.Write(L"sha256sum.txt", otherSha256 + "  tool.zip\n");
+    dir.Write(L"checksums.txt", sha1 + "  tool.zip\n");                // no name looked for
+    ::CreateDirectoryW((dir / L"sub").c_str(), nullptr);
+    dir.Write(L"sub\\SHA1SUMS", sha1 + "  tool.zip\n");                // not beside the file
+
+    const std::vector<ChecksumFileVerdict> found = LookUpChecksumFiles(file, FileSystemView::Process, kAll);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].name, L"tool.zip.sha256");
+    EXPECT_EQ(Describe(found[0].verdicts), "--M");
+    EXPECT_EQ(found[1].name, L"md5sums");
+    EXPECT_EQ(Describe(found[1].verdicts), "M--");
+    EXPECT_EQ(found[2].name, L"sha256sum.txt");
+    EXPECT_EQ(Describe(found[2].verdicts), "--X");
+    const ChecksumSummary summary = SummarizeChecksumFiles(found);
+    EXPECT_EQ(summary.verdict, X);
+    EXPECT_EQ(summary.text, L"sha256sum.txt lists a different SHA-256. tool.zip.sha256 lists this file: SHA-256 "
+                            L"matches. md5sums lists this file: MD5 matches.");
+
+    // No digest computed: nothing to compare.
+    EXPECT_TRUE(LookUpChecksumFiles(file, FileSystemView::Process, {L"", L"", L""}).empty());
+
+    // Read on a thread of its own, the same files in the same order.
+    const CChecksumFileTask task(file, FileSystemView::Process);
+    const std::vector<ChecksumFileFound>& read = task.Files();
+    std::vector<std::wstring> names;
+    for (const ChecksumFileFound& f : read)
+        names.push_back(f.name);
+    // SHA1SUMS.txt is read too, and lists only another file.
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"tool.zip.sha256", L"SHA1SUMS.txt", L"md5sums", L"sha256sum.txt"}));
+    EXPECT_EQ(SummarizeChecksumFiles(ChecksumFileVerdictsOf(read, L"tool.zip", kAll)).text, summary.text);
+}

@@ -1,0 +1,370 @@
+#include "ui/ChecksumFile.h"
+
+#include <windows.h>
+
+#include "crypto/DigestAlgorithms.h"
+
+namespace {
+
+using namespace MFC::Cryptography;
+
+static_assert(kChecksumDigestCount == 3, "a tag and an extension for each digest below");
+
+struct ChecksumDigestInfo {
+    const wchar_t* tag;       // the word before the name in the BSD form
+    const wchar_t* extension; // of <file>.<alg>
+};
+
+constexpr ChecksumDigestInfo kDigests[kChecksumDigestCount] = {
+    {L"MD5", L".md5"},
+    {L"SHA1", L".sha1"},
+    {L"SHA256", L".sha256"},
+};
+
+// Hexadecimal characters of the digest's text.
+size_t TextLength(size_t digest)
+{
+    return static_cast<size_t>(kDigestAlgorithms[digest].textLength);
+}
+
+bool IsHexDigit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+wchar_t HexUpper(wchar_t c)
+{
+    return c >= L'a' && c <= L'f' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+bool IsAllHex(const std::wstring& text)
+{
+    for (wchar_t c : text)
+        if (!IsHexDigit(c))
+            return false;
+    return !text.empty();
+}
+
+// The digest with a hexadecimal text of that length, or kNoChecksumDigest.
+size_t DigestOfLength(size_t length)
+{
+    for (size_t d = 0; d < kChecksumDigestCount; ++d)
+        if (TextLength(d) == length)
+            return d;
+    return kNoChecksumDigest;
+}
+
+bool SameDigestText(const std::wstring& listed, const std::wstring& computed)
+{
+    if (listed.size() != computed.size())
+        return false;
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (HexUpper(listed[i]) != HexUpper(computed[i]))
+            return false;
+    return true;
+}
+
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
+
+// A character no text file holds: a control character other than tab and the line ends.
+bool IsBinary(unsigned c)
+{
+    return c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r';
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool DecodeUtf8(const unsigned char* p, size_t size, std::wstring* out)
+{
+    out->reserve(size);
+    size_t i = 0;
+    while (i < size) {
+        const unsigned b = p[i];
+        if (b < 0x80) {
+            out->push_back(static_cast<wchar_t>(b));
+            ++i;
+            continue;
+        }
+        size_t extra;
+        unsigned code, lowest;
+        if ((b & 0xE0) == 0xC0) {
+            extra = 1, code = b & 0x1F, lowest = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2, code = b & 0x0F, lowest = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3, code = b & 0x07, lowest = 0x10000;
+        } else {
+            return false;
+        }
+        if (size - i <= extra)
+            return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            const unsigned c = p[i + k];
+            if ((c & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (c & 0x3F);
+        }
+        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out->push_back(static_cast<wchar_t>(0xD800 + (code >> 10)));
+            out->push_back(static_cast<wchar_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out->push_back(static_cast<wchar_t>(code));
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// UTF-16 in the byte order given; surrogates only in pairs.
+bool DecodeUtf16(const unsigned char* p, size_t size, bool bigEndian, std::wstring* out)
+{
+    if (size % 2 != 0)
+        return false;
+    out->reserve(size / 2);
+    for (size_t i = 0; i < size; i += 2) {
+        const wchar_t unit = static_cast<wchar_t>(bigEndian ? (p[i] << 8) | p[i + 1] : p[i] | (p[i + 1] << 8));
+        out->push_back(unit);
+    }
+    for (size_t i = 0; i < out->size(); ++i) {
+        const wchar_t c = (*out)[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= out->size() || (*out)[i + 1] < 0xDC00 || (*out)[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StartsWith(const std::wstring& text, size_t at, const wchar_t* prefix)
+{
+    return text.compare(at, std::wstring::traits_type::length(prefix), prefix) == 0;
+}
+
+// The name of a listing as the file's own name, or empty when it names no file of this
+// folder: empty, or with a folder or drive in it (':' also names an alternate stream).
+std::wstring PlainName(std::wstring name)
+{
+    if (StartsWith(name, 0, L"./"))
+        name.erase(0, 2);
+    if (name.find_first_of(L"/\\:") != std::wstring::npos)
+        return std::wstring();
+    return name;
+}
+
+struct Listing {
+    size_t digest = kNoChecksumDigest;
+    std::wstring hex;
+    std::wstring name;
+    bool bare = false;
+};
+
+// One line, without its line end, as a listing; digest kNoChecksumDigest when it is none.
+Listing ParseLine(const std::wstring& text, size_t begin, size_t end)
+{
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    const std::wstring line = text.substr(begin, end - begin);
+    Listing listing;
+    // Blank lines and comments list nothing. A line that begins with a backslash names its
+    // file with escapes, which only a name with a backslash or a line break needs: no name
+    // of a file beside this one.
+    if (line.empty() || line[0] == L'#' || line[0] == L'\\')
+        return listing;
+
+    // MD5 (name) = hex: the name runs to the last ") = ", as it may hold one itself.
+    for (size_t d = 0; d < kChecksumDigestCount; ++d) {
+        const std::wstring open = std::wstring(kDigests[d].tag) + L" (";
+        if (!StartsWith(line, 0, open.c_str()))
+            continue;
+        const size_t close = line.rfind(L") = ");
+        if (close == std::wstring::npos || close < open.size())
+            return listing;
+        const std::wstring hex = line.substr(close + 4);
+        if (hex.size() != TextLength(d) || !IsAllHex(hex))
+            return listing;
+        listing.name = PlainName(line.substr(open.size(), close - open.size()));
+        if (!listing.name.empty()) {
+            listing.digest = d;
+            listing.hex = hex;
+        }
+        return listing;
+    }
+
+    // hex  name, hex *name, or a bare hex.
+    size_t hexEnd = 0;
+    while (hexEnd < line.size() && IsHexDigit(line[hexEnd]))
+        ++hexEnd;
+    const size_t digest = DigestOfLength(hexEnd);
+    if (digest == kNoChecksumDigest)
+        return listing;
+    if (hexEnd == line.size()) {
+        listing.digest = digest;
+        listing.hex = line;
+        listing.bare = true;
+        return listing;
+    }
+    if (line.size() < hexEnd + 3 || line[hexEnd] != L' ' || (line[hexEnd + 1] != L' ' && line[hexEnd + 1] != L'*'))
+        return listing;
+    listing.name = PlainName(line.substr(hexEnd + 2));
+    if (!listing.name.empty()) {
+        listing.digest = digest;
+        listing.hex = line.substr(0, hexEnd);
+    }
+    return listing;
+}
+
+// "A", "A and B", "A, B and C".
+std::wstring JoinDigestNames(const std::vector<size_t>& digests)
+{
+    std::wstring joined;
+    for (size_t i = 0; i < digests.size(); ++i) {
+        if (i > 0)
+            joined += i + 1 == digests.size() ? L" and " : L", ";
+        joined += kDigestAlgorithms[digests[i]].name;
+    }
+    return joined;
+}
+
+} // namespace
+
+const wchar_t* ChecksumDigestName(size_t digest)
+{
+    return digest < kChecksumDigestCount ? kDigestAlgorithms[digest].name : L"";
+}
+
+std::vector<ChecksumFileCandidate> ChecksumFileCandidates(const std::wstring& fileName)
+{
+    std::vector<ChecksumFileCandidate> candidates;
+    for (size_t d : {kChecksumSHA256, kChecksumSHA1, kChecksumMD5})
+        candidates.push_back({fileName + kDigests[d].extension, d});
+    for (const wchar_t* sums : {L"SHA256SUMS", L"SHA1SUMS", L"MD5SUMS"}) {
+        candidates.push_back({sums, kNoChecksumDigest});
+        candidates.push_back({std::wstring(sums) + L".txt", kNoChecksumDigest});
+    }
+    for (const wchar_t* sum : {L"sha256sum.txt", L"sha1sum.txt", L"md5sum.txt"})
+        candidates.push_back({sum, kNoChecksumDigest});
+    return candidates;
+}
+
+bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text)
+{
+    text->clear();
+    if (size > kLargestChecksumFile)
+        return false;
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    std::wstring decoded;
+    bool ok;
+    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        ok = DecodeUtf8(p + 3, size - 3, &decoded);
+    else if (size >= 2 && p[0] == 0xFF && p[1] == 0xFE)
+        ok = DecodeUtf16(p + 2, size - 2, false, &decoded);
+    else if (size >= 2 && p[0] == 0xFE && p[1] == 0xFF)
+        ok = DecodeUtf16(p + 2, size - 2, true, &decoded);
+    else
+        ok = DecodeUtf8(p, size, &decoded);
+    if (!ok)
+        return false;
+    size_t lineLength = 0;
+    for (wchar_t c : decoded) {
+        if (IsBinary(c))
+            return false;
+        if (c == L'\n') {
+            lineLength = 0;
+        } else if (c != L'\r' && ++lineLength > kLongestChecksumLine) {
+            return false;
+        }
+    }
+    text->swap(decoded);
+    return true;
+}
+
+bool SameFileName(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() > 0x7FFFFFFF || b.size() > 0x7FFFFFFF)
+        return false;
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName, size_t bareDigest,
+                                      const ComputedDigests& digests)
+{
+    ChecksumVerdicts verdicts;
+    verdicts.fill(Verdict::None);
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find(L'\n', begin);
+        const size_t next = end == std::wstring::npos ? text.size() : end + 1;
+        if (end == std::wstring::npos)
+            end = text.size();
+        if (end > begin && text[end - 1] == L'\r')
+            --end;
+        const Listing listing = ParseLine(text, begin, end);
+        begin = next;
+        if (listing.digest == kNoChecksumDigest || digests[listing.digest].empty())
+            continue;
+        if (listing.bare ? listing.digest != bareDigest : !SameFileName(listing.name, fileName))
+            continue;
+        Verdict& verdict = verdicts[listing.digest];
+        // Listed twice, the file matches only if both listings do.
+        if (!SameDigestText(listing.hex, digests[listing.digest]))
+            verdict = Verdict::Mismatch;
+        else if (verdict == Verdict::None)
+            verdict = Verdict::Match;
+    }
+    return verdicts;
+}
+
+ChecksumVerdicts ChecksumFileVerdicts(const void* bytes, size_t size, const std::wstring& fileName,
+                                      size_t bareDigest, const ComputedDigests& digests)
+{
+    std::wstring text;
+    if (!DecodeChecksumText(bytes, size, &text)) {
+        ChecksumVerdicts none;
+        none.fill(Verdict::None);
+        return none;
+    }
+    return ChecksumTextVerdicts(text, fileName, bareDigest, digests);
+}
+
+ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& files)
+{
+    std::wstring differ, agree;
+    bool anyMatch = false, anyMismatch = false;
+    for (const ChecksumFileVerdict& file : files) {
+        std::vector<size_t> matched, mismatched;
+        for (size_t d = 0; d < kChecksumDigestCount; ++d) {
+            if (file.verdicts[d] == Verdict::Match)
+                matched.push_back(d);
+            else if (file.verdicts[d] == Verdict::Mismatch)
+                mismatched.push_back(d);
+        }
+        const std::wstring match =
+            matched.empty() ? std::wstring() : JoinDigestNames(matched) + (matched.size() == 1 ? L" matches" : L" match");
+        if (!mismatched.empty()) {
+            anyMismatch = true;
+            differ += (differ.empty() ? L"" : L" ") + file.name + L" lists a different " + JoinDigestNames(mismatched) +
+                      (match.empty() ? L"" : L"; " + match) + L".";
+        } else if (!matched.empty()) {
+            anyMatch = true;
+            agree += (agree.empty() ? L"" : L" ") + file.name + L" lists this file: " + match + L".";
+        }
+    }
+    ChecksumSummary summary;
+    if (anyMismatch)
+        summary.verdict = Verdict::Mismatch;
+    else if (anyMatch)
+        summary.verdict = Verdict::Match;
+    summary.text = differ + (!differ.empty() && !agree.empty() ? L" " : L"") + agree;
+    return summary;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Checksum files that sit beside a file (SHA256SUMS, tool.zip.sha256, md5sum.txt, ...): the
+// names looked for, how their text is read, what they say about the file and the one line
+// that tells the user. Plain functions over names, text and bytes; nothing here opens a file.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "crypto/DigestAlgorithms.h"
+#include "ui/Verdict.h"
+
+// The digests a checksum file can list: the rows of the program's table of algorithms.
+enum ChecksumDigest : size_t {
+    kChecksumMD5 = MFC::Cryptography::kMD5,
+    kChecksumSHA1 = MFC::Cryptography::kSHA1,
+    kChecksumSHA256 = MFC::Cryptography::kSHA256,
+    kChecksumDigestCount = MFC::Cryptography::kDigestCount,
+};
+// In place of a digest: none.
+constexpr size_t kNoChecksumDigest = kChecksumDigestCount;
+
+// The name a digest goes by in the verdict line ("SHA-256").
+const wchar_t* ChecksumDigestName(size_t digest);
+
+// The digest texts computed for the file, by ChecksumDigest: hexadecimal, any letter case;
+// empty for a digest that failed or is not computed, which no listing is then compared with.
+using ComputedDigests = std::array<std::wstring, kChecksumDigestCount>;
+// What one or more checksum files say about each digest of the file: Match when every listing
+// of it matches, Mismatch when any does not, None when none lists it.
+using ChecksumVerdicts = std::array<Verdict, kChecksumDigestCount>;
+
+// A name to look for in the file's folder, and the digest that a bare digest in that file
+// stands for: only in <file>.<alg>; kNoChecksumDigest elsewhere.
+struct ChecksumFileCandidate {
+    std::wstring name;
+    size_t bareDigest;
+};
+// Every name to look for beside the file of that name, in the order they are tried.
+std::vector<ChecksumFileCandidate> ChecksumFileCandidates(const std::wstring& fileName);
+
+// A larger checksum file is not read.
+constexpr size_t kLargestChecksumFile = 16 * 1024 * 1024;
+// A longer line is no line of a checksum file: the longest path Windows opens, with room for
+// a digest and the words around it.
+constexpr size_t kLongestChecksumLine = 32767 + 128;
+
+// The text of a checksum file's bytes: UTF-8 with or without its byte-order mark, or UTF-16
+// (little or big endian) with its mark. False, and no text, for bytes that are no such text:
+// more than kLargestChecksumFile of them, an invalid encoding, a NUL or another control
+// character than tab, CR and LF, or a line longer than kLongestChecksumLine.
+bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text);
+
+// Whether Windows takes the two as the same file name: code unit by code unit, letters of any
+// script without regard to case, as the file system compares names.
+bool SameFileName(const std::wstring& a, const std::wstring& b);
+
+// What a checksum text says about the file named fileName. A line lists the file when it is
+//   <hex>  <name>, <hex> *<name> (the name may begin with ./), or
+//   MD5 (<name>) = <hex>, SHA1 (...) = ..., SHA256 (...) = ...
+// with this file's name and a digest of a computed digest's length (of the named one in the
+// second form); or, when bareDigest names a digest, only that digest's hexadecimal text.
+// Names with a folder in them never list the file. Digests compare without regard to case.
+ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName, size_t bareDigest,
+                                      const ComputedDigests& digests);
+// The same from the checksum file's bytes: no verdict at all when they are no checksum text.
+ChecksumVerdicts ChecksumFileVerdicts(const void* bytes, size_t size, const std::wstring& fileName,
+                                      size_t bareDigest, const ComputedDigests& digests);
+
+// What one checksum file beside the file says about it.
+struct ChecksumFileVerdict {
+    std::wstring name; // the checksum file's name, as the user knows it
+    ChecksumVerdicts verdicts;
+};
+
+// The line that tells the user what the checksum files say, and its verdict: Mismatch when
+// any listed digest differs (whatever else matches), Match when every listed one matches,
+// None (and no text) when no checksum file lists the file. The text names each checksum file
+// that lists the file and each digest it lists, those that differ first:
+//   "SHA256SUMS lists this file: SHA-256 matches."
+//   "tool.zip.sha256 lists a different SHA-256."
+struct ChecksumSummary {
+    Verdict verdict = Verdict::None;
+    std::wstring text;
+};
+ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& files);

@@ -1,0 +1,43 @@
+#pragma once
+// CChecksumLine: the line under the digest boxes that tells what the checksum files beside
+// the file say about it: the mark of its verdict, then its text, both in the verdict's colour,
+// wrapped to its width. Screen readers read its text as its name, as they read the boxes.
+#include <string>
+
+#include "framework/Accessible.h"
+#include "framework/Wnd.h"
+#include "ui/Verdict.h"
+
+class CChecksumLine : public CWnd, private CAccessibleSource {
+public:
+    // Creates the line as a hidden child of the parent with the id, with the parent's font, the text and
+    // the verdict (Match or Mismatch), next after insertAfter in the order screen readers and
+    // the keyboard follow. False when the window cannot be made.
+    bool Create(HWND parent, int id, HWND insertAfter, const std::wstring& text, Verdict verdict);
+    // The height that the text needs at the width, in the line's font: one line at least.
+    int HeightFor(int width) const;
+    Verdict GetVerdict() const { return m_verdict; }
+    // The colour of the text and the mark.
+    COLORREF Colour() const;
+
+protected:
+    LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Lays out the mark and the text for a width: the mark's square and the text's rectangle,
+    // whose bottom is where the text ends when calculate is true.
+    void Layout(HDC hdc, int width, RECT* mark, RECT* text, bool calculate) const;
+
+    // CAccessibleSource
+    HWND AccWindow() const override { return m_hWnd; }
+    std::wstring AccName(long element) const override;
+    long AccRole(long element) const override;
+    long AccState(long element) const override;
+
+    std::wstring m_text;
+    Verdict m_verdict = Verdict::None;
+    CAccessibleServer m_accessible{*this};
+};

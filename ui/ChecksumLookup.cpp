@@ -1,0 +1,174 @@
+#include "ui/ChecksumLookup.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "framework/Handle.h"
+#include "ui/PathFunctions.h"
+
+namespace {
+
+struct FileState {
+    ULONGLONG size;
+    FILETIME lastWrite;
+};
+
+bool GetFileState(HANDLE file, FileState* state)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    state->size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    state->lastWrite = info.ftLastWriteTime;
+    return true;
+}
+
+bool SameState(const FileState& a, const FileState& b)
+{
+    return a.size == b.size && ::CompareFileTime(&a.lastWrite, &b.lastWrite) == 0;
+}
+
+// The last part of the name the file system keeps for the open file, or empty.
+std::wstring NameOfOpenFile(HANDLE file)
+{
+    std::vector<unsigned char> buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+    if (!::GetFileInformationByHandleEx(file, FileNameInfo, info, static_cast<DWORD>(buffer.size())))
+        return std::wstring();
+    const std::wstring path(info->FileName, info->FileNameLength / sizeof(wchar_t));
+    return GetFileNameFromPath(path);
+}
+
+} // namespace
+
+ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view, std::string* bytes,
+                                  std::wstring* name, const std::function<void()>& whileReading)
+{
+    bytes->clear();
+    *name = GetFileNameFromPath(path);
+    CHandle file(AfxOpenFileForReading(path, FILE_FLAG_SEQUENTIAL_SCAN, view));
+    if (!file) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ChecksumFileRead::Missing
+                                                                             : ChecksumFileRead::Unreadable;
+    }
+    // Only a file on a disk: a device or pipe could keep a read waiting for ever.
+    FileState before{};
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileState(file.Get(), &before))
+        return ChecksumFileRead::Unreadable;
+    if (before.size > kLargestChecksumFile)
+        return ChecksumFileRead::TooLarge;
+    const std::wstring known = NameOfOpenFile(file.Get());
+    if (!known.empty())
+        *name = known;
+    if (whileReading)
+        whileReading();
+
+    // One byte more than the size, to see a file that has grown.
+    const size_t expected = static_cast<size_t>(before.size);
+    std::string read(expected + 1, '\0');
+    size_t got = 0;
+    while (got < read.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(read.size() - got, 1 << 20));
+        DWORD n = 0;
+        if (!::ReadFile(file.Get(), &read[got], chunk, &n, nullptr))
+            return ChecksumFileRead::Unreadable;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    FileState after{};
+    if (got != expected || !GetFileState(file.Get(), &after) || !SameState(before, after))
+        return ChecksumFileRead::Changed;
+    read.resize(expected);
+    bytes->swap(read);
+    return ChecksumFileRead::Read;
+}
+
+std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& filePath, FileSystemView view)
+{
+    std::vector<ChecksumFileFound> found;
+    const std::wstring fileName = GetFileNameFromPath(filePath);
+    const std::wstring folder = GetFolderFromPath(filePath);
+    if (fileName.empty())
+        return found;
+    for (const ChecksumFileCandidate& candidate : ChecksumFileCandidates(fileName)) {
+        ChecksumFileFound file{std::wstring(), candidate.bareDigest, std::string()};
+        const std::wstring path = folder.empty() ? candidate.name : folder + L"\\" + candidate.name;
+        if (ReadChecksumFile(path, view, &file.bytes, &file.name) == ChecksumFileRead::Read)
+            found.push_back(std::move(file));
+    }
+    return found;
+}
+
+std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<ChecksumFileFound>& files,
+                                                        const std::wstring& fileName, const ComputedDigests& digests)
+{
+    std::vector<ChecksumFileVerdict> verdicts;
+    for (const ChecksumFileFound& file : files) {
+        ChecksumFileVerdict verdict{file.name, ChecksumFileVerdicts(file.bytes.data(), file.bytes.size(), fileName,
+                                                                    file.bareDigest, digests)};
+        bool lists = false;
+        for (Verdict v : verdict.verdicts)
+            lists = lists || v != Verdict::None;
+        if (lists)
+            verdicts.push_back(std::move(verdict));
+    }
+    return verdicts;
+}
+
+std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePath, FileSystemView view,
+                                                     const ComputedDigests& digests)
+{
+    return ChecksumFileVerdictsOf(ReadChecksumFilesBeside(filePath, view), GetFileNameFromPath(filePath), digests);
+}
+
+// What the task's thread and the task object share. The thread holds it until it ends.
+struct CChecksumFileTask::Shared {
+    Shared(const std::wstring& filePath, FileSystemView pathView) : path(filePath), view(pathView) {}
+    ~Shared()
+    {
+        if (finished)
+            ::CloseHandle(finished);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+    const std::wstring path;
+    const FileSystemView view;
+    HANDLE finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); // set once files is written
+    std::vector<ChecksumFileFound> files; // written before finished is set, read only after
+};
+
+CChecksumFileTask::CChecksumFileTask(const std::wstring& filePath, FileSystemView view)
+    : m_shared(std::make_shared<Shared>(filePath, view))
+{
+    auto* holder = new std::shared_ptr<Shared>(m_shared);
+    if (m_shared->finished) {
+        if (HANDLE thread = ::CreateThread(nullptr, 0, Run, holder, 0, nullptr)) {
+            ::CloseHandle(thread);
+            return;
+        }
+    }
+    // No thread or no event to be had: read here.
+    delete holder;
+    m_shared->files = ReadChecksumFilesBeside(filePath, view);
+    if (m_shared->finished)
+        ::SetEvent(m_shared->finished);
+}
+
+DWORD WINAPI CChecksumFileTask::Run(LPVOID parameter)
+{
+    const std::unique_ptr<std::shared_ptr<Shared>> holder(static_cast<std::shared_ptr<Shared>*>(parameter));
+    Shared& shared = **holder;
+    shared.files = ReadChecksumFilesBeside(shared.path, shared.view);
+    ::SetEvent(shared.finished);
+    return 0;
+}
+
+const std::vector<ChecksumFileFound>& CChecksumFileTask::Files() const
+{
+    if (m_shared->finished)
+        ::WaitForSingleObject(m_shared->finished, INFINITE);
+    return m_shared->files;
+}

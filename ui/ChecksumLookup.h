@@ -1,0 +1,65 @@
+#pragma once
+// Finding the checksum files beside a file and reading what they say about it. Only the
+// names ChecksumFileCandidates gives are tried, each opened by its own name in the file's own
+// folder: the folder is never listed, and no name inside a checksum file is ever opened.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/FileOpen.h"
+#include "ui/ChecksumFile.h"
+
+enum class ChecksumFileRead {
+    Read,       // the bytes are the whole file, as it was from start to end of the read
+    Missing,    // there is no file of that name
+    TooLarge,   // larger than kLargestChecksumFile: not read
+    Unreadable, // it could not be opened or read (locked, a folder, access denied, a device)
+    Changed,    // it changed while it was read
+};
+
+// Reads a checksum file whole, letting others read, write and delete it meanwhile. Its size
+// and last write time are taken before and after the read, and the read must give exactly
+// that many bytes; anything else is Changed. *name receives the file's name as the file
+// system spells it, or the last part of the path when that cannot be had. whileReading, when
+// given, runs between the first look at the file and its read.
+ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view, std::string* bytes,
+                                  std::wstring* name, const std::function<void()>& whileReading = nullptr);
+
+// A checksum file found beside the file and read whole.
+struct ChecksumFileFound {
+    std::wstring name; // as the file system spells it
+    size_t bareDigest; // of its candidate
+    std::string bytes;
+};
+
+// The checksum files beside the file at filePath that could be read whole and unchanged, in
+// the order of ChecksumFileCandidates.
+std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& filePath, FileSystemView view);
+// What the files say about the file of that name: only those that list it, in their order.
+std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<ChecksumFileFound>& files,
+                                                        const std::wstring& fileName, const ComputedDigests& digests);
+// Both: what the checksum files beside the file at filePath say about it.
+std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePath, FileSystemView view,
+                                                     const ComputedDigests& digests);
+
+// ReadChecksumFilesBeside on a thread of its own, started at once: the names are looked for
+// while the digests are computed and the dialog is made.
+class CChecksumFileTask {
+public:
+    CChecksumFileTask(const std::wstring& filePath, FileSystemView view);
+    // An unfinished reading is left to end on its own thread: nothing here waits for it.
+    ~CChecksumFileTask() = default;
+    CChecksumFileTask(const CChecksumFileTask&) = delete;
+    CChecksumFileTask& operator=(const CChecksumFileTask&) = delete;
+
+    // The files found, waiting for the reading to finish.
+    const std::vector<ChecksumFileFound>& Files() const;
+
+private:
+    struct Shared;
+    static DWORD WINAPI Run(LPVOID parameter);
+    std::shared_ptr<Shared> m_shared;
+};
