@@ -168,7 +168,11 @@ DWORD WINAPI CChecksumFileTask::Run(LPVOID parameter)
 
 const std::vector<ChecksumFileFound>& CChecksumFileTask::Files() const
 {
-    if (m_shared->finished)
-        ::WaitForSingleObject(m_shared->finished, INFINITE);
+    // A folder that stops answering (a share whose server went away) must not keep the
+    // results from showing: past the wait, no checksum file has a say, and the reading ends
+    // on its own thread with nobody looking.
+    static const std::vector<ChecksumFileFound> none;
+    if (m_shared->finished && ::WaitForSingleObject(m_shared->finished, kChecksumFileWaitMs) != WAIT_OBJECT_0)
+        return none;
     return m_shared->files;
 }

@@ -45,6 +45,9 @@ std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<Checks
 std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePath, FileSystemView view,
                                                      const ComputedDigests& digests);
 
+// How long the results wait for the checksum files to be read.
+constexpr DWORD kChecksumFileWaitMs = 10000;
+
 // ReadChecksumFilesBeside on a thread of its own, started at once: the names are looked for
 // while the digests are computed and the dialog is made.
 class CChecksumFileTask {
@@ -55,7 +58,8 @@ public:
     CChecksumFileTask(const CChecksumFileTask&) = delete;
     CChecksumFileTask& operator=(const CChecksumFileTask&) = delete;
 
-    // The files found, waiting for the reading to finish.
+    // The files found, waiting for the reading to finish; none when it has not finished
+    // within kChecksumFileWaitMs.
     const std::vector<ChecksumFileFound>& Files() const;
 
 private:
