@@ -154,7 +154,16 @@ void ClickAt(POINT screen)
     ::SetCursorPos(screen.x + 3, screen.y + 3);
     Settle(50);
     ::SetCursorPos(screen.x, screen.y);
-    Settle(100);
+    // On a loaded machine the X server's report of the first move can come after the second
+    // and put the pointer back there; the click would then land three pixels off. Wait until
+    // the pointer stays where it was sent.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        Settle(100);
+        POINT at{};
+        if (::GetCursorPos(&at) && at.x == screen.x && at.y == screen.y)
+            break;
+        ::SetCursorPos(screen.x, screen.y);
+    }
     INPUT input[2] = {};
     input[0].type = input[1].type = INPUT_MOUSE;
     input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
