@@ -300,18 +300,7 @@ TEST(FileAccess, InA32BitProcessOn64BitWindowsAPathFromTheOpenDialogIsReadAsTheD
     MorvaneProcess morvane(L"");
     HWND open = morvane.WaitForDialog(L"Open");
     ASSERT_TRUE(open);
-    // The file name box of the Explorer-style dialog, typed into once the dialog has settled;
-    // the system's dialog is not under test: its Open button is pressed directly.
-    HWND name = ::GetDlgItem(open, 0x47C /* cmb13 */);
-    if (!name)
-        name = ::GetDlgItem(open, 0x480 /* edt1 */);
-    ASSERT_TRUE(name);
-    Settle(1000);
-    for (int i = 0; i < 50 && WindowText(name) != typed; ++i) {
-        ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-        Settle(100);
-    }
-    ::PostMessageW(::GetDlgItem(open, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(ChooseInOpenDialog(open, typed));
     HWND dialog = morvane.WaitForDialog(kCaption, 30000);
     if (!dialog)
         SaveScreenshot(open, TestBinaryFolder() + L"\\open-dialog-view-failure.bmp");

@@ -373,3 +373,20 @@ std::wstring VersionString(const std::wstring& exe, const wchar_t* name)
         return L"(no " + std::wstring(name) + L")";
     return static_cast<const wchar_t*>(value);
 }
+
+bool ChooseInOpenDialog(HWND open, const std::wstring& typed)
+{
+    HWND name = ::GetDlgItem(open, 0x47C /* cmb13 */);
+    if (!name)
+        name = ::GetDlgItem(open, 0x480 /* edt1 */);
+    if (!name)
+        return false;
+    // The dialog fills its folder view after it shows: type once it has settled.
+    Settle(1000);
+    for (int i = 0; i < 50 && WindowText(name) != typed; ++i) {
+        ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+        Settle(100);
+    }
+    ::PostMessageW(::GetDlgItem(open, IDOK), BM_CLICK, 0, 0);
+    return true;
+}

@@ -61,6 +61,11 @@ HWND FocusIn(HWND hwnd);
 void Settle(DWORD ms = 300);
 // Saves the screen rectangle of the window (frame included) as a 24-bit BMP.
 bool SaveScreenshot(HWND hwnd, const std::wstring& path);
+
+// Types a path into the file name box of an Explorer-style Open dialog once it has settled
+// and presses its Open button directly (the system's dialog is not under test). False when
+// the dialog has no file name box.
+bool ChooseInOpenDialog(HWND open, const std::wstring& typed);
 // The folder of this test program: artefacts go there.
 std::wstring TestBinaryFolder();
 

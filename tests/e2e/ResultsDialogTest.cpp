@@ -211,19 +211,7 @@ TEST(OpenDialog, ANameChosenThereIsDigestedAndAMissingOneShowsEmptyDigests)
         MorvaneProcess morvane(L"");
         HWND open = morvane.WaitForDialog(L"Open");
         ASSERT_TRUE(open);
-        // The file name box of the Explorer-style dialog.
-        HWND name = ::GetDlgItem(open, 0x47C /* cmb13 */);
-        if (!name)
-            name = ::GetDlgItem(open, 0x480 /* edt1 */);
-        ASSERT_TRUE(name);
-        // The dialog fills its folder view after it shows: type once it has settled.
-        Settle(1000);
-        for (int i = 0; i < 50 && WindowText(name) != typed; ++i) {
-            ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-            Settle(100);
-        }
-        // The system's dialog is not under test: press its Open button directly.
-        ::PostMessageW(::GetDlgItem(open, IDOK), BM_CLICK, 0, 0);
+        ASSERT_TRUE(ChooseInOpenDialog(open, typed));
         HWND dialog = morvane.WaitForDialog(kCaption, 10000);
         if (!dialog)
             SaveScreenshot(open, TestBinaryFolder() + L"\\open-dialog-failure.bmp");
