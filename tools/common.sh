@@ -1,12 +1,13 @@
 # Shared by tools/run and tools/test: building and the virtual display. Source it.
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# build PRESET: configure once, then build.
+# build PRESET [TARGET...]: configure once, then build the targets named (all without any).
 build() {
-  if [ ! -f "$top/build/$1/build.ninja" ]; then
-    (cd "$top" && cmake --preset "$1" >/dev/null)
+  local preset=$1; shift
+  if [ ! -f "$top/build/$preset/build.ninja" ]; then
+    (cd "$top" && cmake --preset "$preset" >/dev/null)
   fi
-  (cd "$top" && cmake --build --preset "$1")
+  (cd "$top" && cmake --build --preset "$preset" ${1:+--target "$@"})
 }
 
 # start_display: a virtual X display on a free number; sets DISPLAY and XVFB_PID.
