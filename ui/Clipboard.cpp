@@ -141,8 +141,9 @@ void SetClipboardText(CString text, HWND owner)
 
 HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral)
 {
-    const HashVerdicts verdicts = ChooseHashVerdicts(clipboard, md5, sha);
-    return {VerdictColour(verdicts.md5, neutral), VerdictColour(verdicts.sha, neutral)};
+    using namespace MFC::Cryptography;
+    return {VerdictColour(ChooseVerdict(clipboard, md5, kDigestAlgorithms[kMD5].textLength), neutral),
+            VerdictColour(ChooseVerdict(clipboard, sha, kDigestAlgorithms[kSHA1].textLength), neutral)};
 }
 
 COLORREF VerdictColour(Verdict verdict, COLORREF neutral)

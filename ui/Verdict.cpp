@@ -1,7 +1,5 @@
 #include "ui/Verdict.h"
 
-#include "crypto/DigestAlgorithms.h"
-
 namespace {
 // A hexadecimal letter in its uppercase form; every other code unit as it is.
 wchar_t HexLetterUpper(wchar_t c)
@@ -22,13 +20,6 @@ Verdict ChooseVerdict(const CString& clipboard, const CString& digest, int textL
         if (HexLetterUpper(a[i]) != HexLetterUpper(b[i]))
             return Verdict::Mismatch;
     return Verdict::Match;
-}
-
-HashVerdicts ChooseHashVerdicts(const CString& clipboard, const CString& md5, const CString& sha)
-{
-    using namespace MFC::Cryptography;
-    return {ChooseVerdict(clipboard, md5, kDigestAlgorithms[kMD5].textLength),
-            ChooseVerdict(clipboard, sha, kDigestAlgorithms[kSHA1].textLength)};
 }
 
 std::wstring DigestBoxName(const std::wstring& digest, Verdict verdict)

@@ -17,15 +17,6 @@ enum class Verdict {
 // A text of any other length gives no verdict.
 Verdict ChooseVerdict(const CString& clipboard, const CString& digest, int textLength);
 
-struct HashVerdicts {
-    Verdict md5;
-    Verdict sha;
-};
-
-// The MD5 and SHA-1 verdicts: a text of 32 characters is compared with the MD5 digest text,
-// one of 40 with the SHA-1 digest text, as ChooseVerdict compares.
-HashVerdicts ChooseHashVerdicts(const CString& clipboard, const CString& md5, const CString& sha);
-
 // What a screen reader says for a digest box: the digest's name, then the verdict if there
 // is one ("MD5, matches the clipboard").
 std::wstring DigestBoxName(const std::wstring& digest, Verdict verdict);
