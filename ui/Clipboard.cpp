@@ -1,7 +1,5 @@
 #include "ui/Clipboard.h"
 
-#include "ui/Verdict.h"
-
 #include <cstring>
 #include <vector>
 
@@ -137,16 +135,4 @@ void SetClipboardText(CString text, HWND owner)
     // On success the block belongs to the clipboard; otherwise it is still ours.
     if (!::SetClipboardData(CF_TEXT, block))
         ::GlobalFree(block);
-}
-
-HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral)
-{
-    using namespace MFC::Cryptography;
-    return {VerdictColour(ChooseVerdict(clipboard, md5, kDigestAlgorithms[kMD5].textLength), neutral),
-            VerdictColour(ChooseVerdict(clipboard, sha, kDigestAlgorithms[kSHA1].textLength), neutral)};
-}
-
-COLORREF VerdictColour(Verdict verdict, COLORREF neutral)
-{
-    return verdict == Verdict::Match ? kMatchColour : verdict == Verdict::Mismatch ? kMismatchColour : neutral;
 }

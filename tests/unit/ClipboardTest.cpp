@@ -8,6 +8,7 @@
 
 #include "TestClipboard.h"
 #include "ui/Clipboard.h"
+#include "ui/Verdict.h"
 
 namespace {
 
