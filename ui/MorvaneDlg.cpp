@@ -14,11 +14,6 @@
 #include <utility>
 #include <vector>
 
-const CHashState* AfxGetHashState()
-{
-    return dynamic_cast<const CHashState*>(AfxGetApp());
-}
-
 BEGIN_MESSAGE_MAP(CMorvaneDlg, CDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_PAINT()
