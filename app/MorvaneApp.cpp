@@ -10,10 +10,10 @@
 #include "framework/FileDialog.h"
 #include "framework/FileOpen.h"
 #include "ui/ChecksumLookup.h"
-#include "ui/PathFunctions.h"
 #include "ui/DigestTask.h"
 #include "ui/MorvaneDlg.h"
 #include "ui/ProgressDlg.h"
+#include "verdict/PathFunctions.h"
 
 CMorvaneApp theApp;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/Handle.h"
-#include "ui/PathFunctions.h"
+#include "verdict/PathFunctions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "framework/WinApp.h"
 #include "ui/HashReport.h"
 #include "ui/HashState.h"
-#include "ui/PathFunctions.h"
+#include "verdict/PathFunctions.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "framework/WinApp.h"
-#include "ui/PathFunctions.h"
+#include "verdict/PathFunctions.h"
 
 int ProgressBarPosition(ULONGLONG done, ULONGLONG total)
 {

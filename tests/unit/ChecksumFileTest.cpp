@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "ui/ChecksumFile.h"
 #include "ui/ChecksumLookup.h"
+#include "verdict/ChecksumFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "TestClipboard.h"
 #include "ui/Clipboard.h"
-#include "ui/Verdict.h"
+#include "verdict/Verdict.h"
 
 namespace {
 

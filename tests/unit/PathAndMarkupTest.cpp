@@ -2,7 +2,7 @@
 
 #include "linklabel/Markup.h"
 #include "linklabel/PPHtmlStatic.h"
-#include "ui/PathFunctions.h"
+#include "verdict/PathFunctions.h"
 
 using Codeproject::MarkupRun;
 using Codeproject::ParseMarkup;

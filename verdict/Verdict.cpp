@@ -1,4 +1,4 @@
-#include "ui/Verdict.h"
+#include "verdict/Verdict.h"
 
 #include "crypto/DigestAlgorithms.h"
 
