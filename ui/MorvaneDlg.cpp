@@ -3,8 +3,8 @@
 #include "about/AboutDlg.h"
 #include "framework/FileDialog.h"
 #include "framework/WinApp.h"
+#include "tasks/HashState.h"
 #include "ui/HashReport.h"
-#include "ui/HashState.h"
 #include "verdict/PathFunctions.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "ui/ChecksumLookup.h"
+#include "tasks/ChecksumLookup.h"
 #include "verdict/ChecksumFile.h"
 
 namespace {

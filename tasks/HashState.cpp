@@ -1,4 +1,4 @@
-#include "ui/HashState.h"
+#include "tasks/HashState.h"
 
 #include "framework/WinApp.h"
 

@@ -1,4 +1,4 @@
-#include "ui/ChecksumLookup.h"
+#include "tasks/ChecksumLookup.h"
 
 #include <algorithm>
 #include <vector>

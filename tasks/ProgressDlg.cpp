@@ -1,4 +1,4 @@
-#include "ui/ProgressDlg.h"
+#include "tasks/ProgressDlg.h"
 
 #include <commctrl.h>
 
