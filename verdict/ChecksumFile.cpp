@@ -27,41 +27,9 @@ size_t TextLength(size_t digest)
     return static_cast<size_t>(kDigestAlgorithms[digest].textLength);
 }
 
-bool IsHexDigit(wchar_t c)
-{
-    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
-}
-
 wchar_t HexUpper(wchar_t c)
 {
     return c >= L'a' && c <= L'f' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-}
-
-bool IsAllHex(const std::wstring& text)
-{
-    for (wchar_t c : text)
-        if (!IsHexDigit(c))
-            return false;
-    return !text.empty();
-}
-
-// The digest with a hexadecimal text of that length, or kNoChecksumDigest.
-size_t DigestOfLength(size_t length)
-{
-    for (size_t d = 0; d < kChecksumDigestCount; ++d)
-        if (TextLength(d) == length)
-            return d;
-    return kNoChecksumDigest;
-}
-
-bool SameDigestText(const std::wstring& listed, const std::wstring& computed)
-{
-    if (listed.size() != computed.size())
-        return false;
-    for (size_t i = 0; i < listed.size(); ++i)
-        if (HexUpper(listed[i]) != HexUpper(computed[i]))
-            return false;
-    return true;
 }
 
 bool IsBlank(wchar_t c)
@@ -181,44 +149,38 @@ Listing ParseLine(const std::wstring& text, size_t begin, size_t end)
     if (line.empty() || line[0] == L'#' || line[0] == L'\\')
         return listing;
 
-    // MD5 (name) = hex: the name runs to the last ") = ", as it may hold one itself.
-    for (size_t d = 0; d < kChecksumDigestCount; ++d) {
-        const std::wstring open = std::wstring(kDigests[d].tag) + L" (";
-        if (!StartsWith(line, 0, open.c_str()))
-            continue;
-        const size_t close = line.rfind(L") = ");
-        if (close == std::wstring::npos || close < open.size())
+    // MD5 (name) = hex.
+    TaggedLine tagged;
+    if (SplitTaggedLine(line, false, &tagged)) {
+        for (size_t d = 0; d < kChecksumDigestCount; ++d) {
+            if (tagged.tag != kDigests[d].tag)
+                continue;
+            if (tagged.hex.size() != TextLength(d) || !IsHexText(tagged.hex))
+                return listing;
+            listing.name = PlainName(tagged.name);
+            if (!listing.name.empty()) {
+                listing.digest = d;
+                listing.hex = tagged.hex;
+            }
             return listing;
-        const std::wstring hex = line.substr(close + 4);
-        if (hex.size() != TextLength(d) || !IsAllHex(hex))
-            return listing;
-        listing.name = PlainName(line.substr(open.size(), close - open.size()));
-        if (!listing.name.empty()) {
-            listing.digest = d;
-            listing.hex = hex;
         }
-        return listing;
     }
 
-    // hex  name, hex *name, or a bare hex.
-    size_t hexEnd = 0;
-    while (hexEnd < line.size() && IsHexDigit(line[hexEnd]))
-        ++hexEnd;
-    const size_t digest = DigestOfLength(hexEnd);
-    if (digest == kNoChecksumDigest)
-        return listing;
-    if (hexEnd == line.size()) {
-        listing.digest = digest;
+    // A bare hex, hex  name, or hex *name.
+    if (IsHexText(line)) {
+        listing.digest = ChecksumDigestOfLength(line.size());
         listing.hex = line;
         listing.bare = true;
         return listing;
     }
-    if (line.size() < hexEnd + 3 || line[hexEnd] != L' ' || (line[hexEnd + 1] != L' ' && line[hexEnd + 1] != L'*'))
+    std::wstring hex, name;
+    if (!SplitGnuLine(line, false, &hex, &name))
         return listing;
-    listing.name = PlainName(line.substr(hexEnd + 2));
-    if (!listing.name.empty()) {
+    const size_t digest = ChecksumDigestOfLength(hex.size());
+    listing.name = PlainName(name);
+    if (digest != kNoChecksumDigest && !listing.name.empty()) {
         listing.digest = digest;
-        listing.hex = line.substr(0, hexEnd);
+        listing.hex = hex;
     }
     return listing;
 }
@@ -236,6 +198,97 @@ std::wstring JoinDigestNames(const std::vector<size_t>& digests)
 }
 
 } // namespace
+
+bool IsHexDigit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+bool IsHexText(const std::wstring& text)
+{
+    for (wchar_t c : text)
+        if (!IsHexDigit(c))
+            return false;
+    return !text.empty();
+}
+
+bool SameDigestText(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (HexUpper(a[i]) != HexUpper(b[i]))
+            return false;
+    return true;
+}
+
+size_t ChecksumDigestOfLength(size_t length)
+{
+    for (size_t d = 0; d < kChecksumDigestCount; ++d)
+        if (TextLength(d) == length)
+            return d;
+    return kNoChecksumDigest;
+}
+
+bool SplitTaggedLine(const std::wstring& line, bool openSslForm, TaggedLine* parts)
+{
+    // The tag is one word; the name runs to the last ") = " (or ")= "), as it may hold one itself.
+    const size_t open = line.find(L'(');
+    if (open == std::wstring::npos)
+        return false;
+    size_t tagEnd = open;
+    if (tagEnd > 0 && line[tagEnd - 1] == L' ')
+        --tagEnd;
+    else if (!openSslForm)
+        return false;
+    if (tagEnd == 0 || line.find_first_of(L" \t", 0) < tagEnd)
+        return false;
+    size_t close = line.rfind(L") = ");
+    size_t hexAt = close + 4;
+    if (openSslForm) {
+        const size_t tight = line.rfind(L")= ");
+        if (tight != std::wstring::npos && (close == std::wstring::npos || tight > close)) {
+            close = tight;
+            hexAt = close + 3;
+        }
+    }
+    if (close == std::wstring::npos || close <= open)
+        return false;
+    parts->tag = line.substr(0, tagEnd);
+    parts->name = line.substr(open + 1, close - open - 1);
+    parts->hex = line.substr(hexAt);
+    return true;
+}
+
+bool SplitGnuLine(const std::wstring& line, bool oneBlank, std::wstring* hex, std::wstring* name)
+{
+    size_t hexEnd = 0;
+    while (hexEnd < line.size() && IsHexDigit(line[hexEnd]))
+        ++hexEnd;
+    if (hexEnd == 0 || hexEnd == line.size())
+        return false;
+    size_t nameAt;
+    if (line[hexEnd] == L' ' && hexEnd + 1 < line.size() && (line[hexEnd + 1] == L' ' || line[hexEnd + 1] == L'*')) {
+        nameAt = hexEnd + 2;
+    } else if (oneBlank) {
+        // Pages collapse the two blanks into one, or show them as no-break spaces.
+        auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\x00A0'; };
+        nameAt = hexEnd;
+        while (nameAt < line.size() && nameAt < hexEnd + 2 && blank(line[nameAt]))
+            ++nameAt;
+        if (nameAt == hexEnd)
+            return false;
+        if (nameAt < line.size() && line[nameAt] == L'*')
+            ++nameAt;
+    } else {
+        return false;
+    }
+    if (nameAt >= line.size())
+        return false;
+    *hex = line.substr(0, hexEnd);
+    *name = line.substr(nameAt);
+    return true;
+}
 
 const wchar_t* ChecksumDigestName(size_t digest)
 {

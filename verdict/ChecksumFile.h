@@ -51,6 +51,27 @@ constexpr size_t kLongestChecksumLine = 32767 + 128;
 // character than tab, CR and LF, or a line longer than kLongestChecksumLine.
 bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text);
 
+// The pieces of a listing's text that the clipboard's verdicts read as well.
+bool IsHexDigit(wchar_t c);
+// A text of hexadecimal digits only, and at least one.
+bool IsHexText(const std::wstring& text);
+// Two digest texts of the same digits, letter case aside.
+bool SameDigestText(const std::wstring& a, const std::wstring& b);
+// The digest whose hexadecimal text has that length, or kNoChecksumDigest.
+size_t ChecksumDigestOfLength(size_t length);
+// A line in the BSD form "TAG (name) = hex", split into its parts (none of them checked);
+// with openSslForm also "TAG(name)= hex". False for a line of another form.
+struct TaggedLine {
+    std::wstring tag;
+    std::wstring name;
+    std::wstring hex;
+};
+bool SplitTaggedLine(const std::wstring& line, bool openSslForm, TaggedLine* parts);
+// A line in the GNU form "hex  name" or "hex *name", split into the hexadecimal digits that
+// begin it and the name; with oneBlank also "hex name" with one blank (a space, a tab or a
+// no-break space), and two such blanks. False for a line of another form.
+bool SplitGnuLine(const std::wstring& line, bool oneBlank, std::wstring* hex, std::wstring* name);
+
 // Whether Windows takes the two as the same file name: code unit by code unit, letters of any
 // script without regard to case, as the file system compares names.
 bool SameFileName(const std::wstring& a, const std::wstring& b);
