@@ -1,6 +1,8 @@
 #include "ui/Clipboard.h"
 
 #include <cstring>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,18 +42,6 @@ private:
     void* m_data;
 };
 
-CString FromAnsi(const char* text, size_t length)
-{
-    if (length == 0)
-        return CString();
-    const int units = ::MultiByteToWideChar(CP_THREAD_ACP, 0, text, static_cast<int>(length), nullptr, 0);
-    if (units <= 0)
-        return CString();
-    std::wstring wide(static_cast<size_t>(units), L'\0');
-    ::MultiByteToWideChar(CP_THREAD_ACP, 0, text, static_cast<int>(length), &wide[0], units);
-    return CString(std::move(wide));
-}
-
 std::string ToAnsi(const CString& text)
 {
     if (text.IsEmpty())
@@ -67,40 +57,42 @@ std::string ToAnsi(const CString& text)
 // The text of the clipboard, which the caller has open, into *text. False when the clipboard
 // offers text that could not be had (its owner failed to render it, or the block cannot be
 // locked): that read has not seen the clipboard's content.
-bool ReadOpenClipboard(size_t maxBytes, CString* text)
+bool ReadOpenClipboard(size_t maxUnits, CString* text)
 {
     *text = CString();
-    HANDLE block = ::GetClipboardData(CF_TEXT);
+    HANDLE block = ::GetClipboardData(CF_UNICODETEXT);
     GlobalLockGuard lock(block);
-    const char* data = static_cast<const char*>(lock.Data());
+    const wchar_t* data = static_cast<const wchar_t*>(lock.Data());
     if (!data)
-        return !::IsClipboardFormatAvailable(CF_TEXT);
+        return !::IsClipboardFormatAvailable(CF_UNICODETEXT);
     // The text ends at its first NUL, and never beyond the block.
-    size_t limit = ::GlobalSize(block);
-    if (limit > maxBytes)
-        limit = maxBytes;
-    const void* nul = std::memchr(data, '\0', limit);
-    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : limit;
-    // Sizes beyond what the conversion takes cannot be a digest either.
-    *text = FromAnsi(data, length > 0x7FFFFFFF ? 0x7FFFFFFF : length);
+    size_t limit = ::GlobalSize(block) / sizeof(wchar_t);
+    if (limit > maxUnits)
+        limit = maxUnits;
+    const wchar_t* nul = std::wmemchr(data, L'\0', limit);
+    const size_t length = nul ? static_cast<size_t>(nul - data) : limit;
+    *text = CString(std::wstring(data, length));
     return true;
 }
 
 } // namespace
 
-CString GetClipboardText(size_t maxBytes)
+CString GetClipboardText(size_t maxUnits)
 {
     ClipboardLock clipboard;
     CString text;
     if (clipboard)
-        ReadOpenClipboard(maxBytes, &text);
+        ReadOpenClipboard(maxUnits, &text);
     return text;
 }
 
-CString CClipboardTextReader::Read()
+CString CClipboardTextReader::Read(bool* changed)
 {
     // Every change of the content moves the sequence number on; 0 means it cannot be had.
-    if (m_valid && m_sequence != 0 && ::GetClipboardSequenceNumber() == m_sequence)
+    const bool kept = m_valid && m_sequence != 0 && ::GetClipboardSequenceNumber() == m_sequence;
+    if (changed)
+        *changed = !kept;
+    if (kept)
         return m_text;
     ClipboardLock clipboard;
     if (!clipboard)
@@ -108,7 +100,7 @@ CString CClipboardTextReader::Read()
     // Taken while the clipboard is open, where no change can come between it and the read.
     const DWORD sequence = ::GetClipboardSequenceNumber();
     CString text;
-    m_valid = ReadOpenClipboard(m_maxBytes, &text);
+    m_valid = ReadOpenClipboard(m_maxUnits, &text);
     m_sequence = sequence;
     m_text = text;
     return text;

@@ -1,22 +1,17 @@
 #pragma once
-// The clipboard as 8-bit text in the thread's ANSI code page, converted to and from UTF-16.
+// The clipboard's text: read as Unicode text, so that names in any script keep their letters;
+// written as 8-bit text in the thread's ANSI code page, which every program reads.
 #include <windows.h>
 
 #include <cstddef>
 
-#include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
 
-// The longest 8-bit text that can convert to a digest text: as many UTF-16 units as the
-// longest digest text, of at most 4 bytes each (4-byte GB18030 and UTF-8 forms; every other
-// code page needs fewer).
-constexpr size_t kLongestDigestTextBytes = static_cast<size_t>(MFC::Cryptography::LongestDigestTextLength()) * 4;
-
-// The clipboard's CF_TEXT up to its first NUL, as UTF-16; empty when the clipboard cannot
-// be opened or holds no text. At most maxBytes bytes are read and converted: a caller that
-// only needs to know whether the text can be a digest passes kLongestDigestTextBytes + 1,
-// and any longer text then comes back cut to that many bytes, still too long to be one.
-CString GetClipboardText(size_t maxBytes = static_cast<size_t>(-1));
+// The clipboard's text (CF_UNICODETEXT, which the system also makes from 8-bit text) up to its
+// first NUL; empty when the clipboard cannot be opened or holds no text. At most maxUnits
+// UTF-16 units are read: a caller that only reads texts up to some length passes one more, and
+// any longer text then comes back cut to that many units, still too long.
+CString GetClipboardText(size_t maxUnits = static_cast<size_t>(-1));
 
 // Reads the clipboard's text like GetClipboardText, but opens the clipboard only when its
 // content may have changed since the last successful read (the system's clipboard sequence
@@ -26,11 +21,12 @@ CString GetClipboardText(size_t maxBytes = static_cast<size_t>(-1));
 // GetClipboardText does, and the next read tries again.
 class CClipboardTextReader {
 public:
-    explicit CClipboardTextReader(size_t maxBytes) : m_maxBytes(maxBytes) {}
-    CString Read();
+    explicit CClipboardTextReader(size_t maxUnits) : m_maxUnits(maxUnits) {}
+    // The text; *changed (when given) tells whether it was read anew rather than kept.
+    CString Read(bool* changed = nullptr);
 
 private:
-    size_t m_maxBytes;
+    size_t m_maxUnits;
     bool m_valid = false; // m_text is the clipboard's text at sequence number m_sequence
     DWORD m_sequence = 0;
     CString m_text;

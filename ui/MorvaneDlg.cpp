@@ -79,6 +79,7 @@ BOOL CMorvaneDlg::OnInitDialog()
         m_strSHAEdit = state->m_strSHA;
         m_strSHA256Edit = state->m_strSHA256;
         m_strHeadline = HeadlineMarkup(state->m_strFilePath.str());
+        m_fileName = GetFileNameFromPath(state->m_strFilePath.str());
     }
 
     for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d) {
@@ -253,8 +254,18 @@ void CMorvaneDlg::OnActivate(UINT, CWnd*, BOOL)
 void CMorvaneDlg::UpdateHashColours()
 {
     // The digest texts are the program's own, set at initialisation into read-only boxes:
-    // compared as held, never read back from the boxes at every tick.
-    const CString clipboard = m_clipboard.Read();
+    // compared as held, never read back from the boxes at every tick. A steady clipboard costs
+    // a look at its sequence number and the digests; only a change reads and judges its text.
+    bool changed = false;
+    const CString clipboard = m_clipboard.Read(&changed);
+    ComputedDigests digests;
+    for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
+        digests[d] = Row(d).text->str();
+    if (changed || !m_verdictsKnown || digests != m_verdictDigests) {
+        m_verdicts = ChooseClipboardVerdicts(clipboard.str(), m_fileName, digests);
+        m_verdictDigests = std::move(digests);
+        m_verdictsKnown = true;
+    }
     const COLORREF neutral = ::GetSysColor(COLOR_WINDOWTEXT);
     // A box repaints only when its colour or verdict changes (a change of the system's text
     // colour changes the neutral one): redrawing the boxes twenty times a second would show
@@ -263,8 +274,7 @@ void CMorvaneDlg::UpdateHashColours()
     for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d) {
         const DigestRow row = Row(d);
         CDigestBox* box = row.box;
-        const Verdict verdict =
-            ChooseVerdict(clipboard, *row.text, MFC::Cryptography::kDigestAlgorithms[d].textLength);
+        const Verdict verdict = m_verdicts[d];
         const COLORREF colour = VerdictColour(verdict, neutral);
         const bool verdictChanged = box->SetVerdict(verdict);
         if (box->m_crText == colour && !verdictChanged)

@@ -9,6 +9,9 @@
 #include "ui/Clipboard.h"
 #include "ui/DigestBox.h"
 #include "verdict/ChecksumFile.h"
+#include "verdict/ClipboardVerdict.h"
+
+#include <string>
 
 // Sent by the digests' labels: wParam points to the clicked link's msg text.
 constexpr UINT WM_LINK_NOTIFY = WM_APP + 1;
@@ -42,7 +45,7 @@ protected:
 
 public:
     // Colours each digest box against the clipboard's text, and gives it the verdict that
-    // its mark shows.
+    // its mark shows. The text is read and judged only when the clipboard has changed.
     virtual void UpdateHashColours();
 
 protected:
@@ -83,6 +86,12 @@ private:
     // The caption (small) and task-switching (large) icons at the window's DPI.
     UniqueIcon m_iconSmall;
     UniqueIcon m_iconLarge;
-    // Only whether the text can be a digest matters: a longer one is never read whole.
-    CClipboardTextReader m_clipboard{kLongestDigestTextBytes + 1};
+    // A text longer than the verdicts read is never read whole.
+    CClipboardTextReader m_clipboard{kLongestClipboardText + 1};
+    // The verdicts on the clipboard's text, decided once for each change of the clipboard (or
+    // of the digests), for the file of this name.
+    std::wstring m_fileName;
+    bool m_verdictsKnown = false;
+    ComputedDigests m_verdictDigests;
+    ChecksumVerdicts m_verdicts{};
 };

@@ -1,7 +1,5 @@
 #include "verdict/Verdict.h"
 
-#include "crypto/DigestAlgorithms.h"
-
 namespace {
 // A hexadecimal letter in its uppercase form; every other code unit as it is.
 wchar_t HexLetterUpper(wchar_t c)
@@ -22,13 +20,6 @@ Verdict ChooseVerdict(const CString& clipboard, const CString& digest, int textL
         if (HexLetterUpper(a[i]) != HexLetterUpper(b[i]))
             return Verdict::Mismatch;
     return Verdict::Match;
-}
-
-HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral)
-{
-    using namespace MFC::Cryptography;
-    return {VerdictColour(ChooseVerdict(clipboard, md5, kDigestAlgorithms[kMD5].textLength), neutral),
-            VerdictColour(ChooseVerdict(clipboard, sha, kDigestAlgorithms[kSHA1].textLength), neutral)};
 }
 
 COLORREF VerdictColour(Verdict verdict, COLORREF neutral)

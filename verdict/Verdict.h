@@ -19,17 +19,11 @@ enum class Verdict {
 // A text of any other length gives no verdict.
 Verdict ChooseVerdict(const CString& clipboard, const CString& digest, int textLength);
 
-// Text colours of the two digest boxes for a clipboard text: a text of a digest's length
-// is that digest's match colour when equal, its mismatch colour when not.
-struct HashColours {
-    COLORREF md5;
-    COLORREF sha;
-};
+// The text colours of a digest box that show its verdict.
 constexpr COLORREF kMatchColour = RGB(4, 124, 5);
 constexpr COLORREF kMismatchColour = RGB(186, 75, 20);
 // The text colour that shows a verdict: the match or mismatch colour, or the neutral one.
 COLORREF VerdictColour(Verdict verdict, COLORREF neutral);
-HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral);
 
 // What a screen reader says for a digest box: the digest's name, then the verdict if there
 // is one ("MD5, matches the clipboard").

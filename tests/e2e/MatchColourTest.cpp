@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ClipboardEmpty();
-        m_morvane = std::make_unique<MorvaneProcess>(Quote(m_dir.Write(L"abc.txt", "abc")));
+        m_morvane = std::make_unique<MorvaneProcess>(Quote(m_dir.Write(m_name, "abc")));
         m_dialog = m_morvane->WaitForDialog(L"Quillfen Morvane");
         ASSERT_TRUE(m_dialog);
         m_neutral = ::GetSysColor(COLOR_WINDOWTEXT);
@@ -70,6 +70,8 @@ protected:
         return POINT{r.right - 6, (r.top + r.bottom) / 2};
     }
 
+    // The file whose digests the dialog shows: "abc".
+    std::wstring m_name = L"abc.txt";
     TempDir m_dir;
     std::unique_ptr<MorvaneProcess> m_morvane;
     HWND m_dialog = nullptr;
@@ -95,8 +97,8 @@ TEST_F(MatchColour, ClipboardTextsFromAnotherProgram)
     const Case cases[] = {
         {"the MD5", kMD5, false, kGreen, n, n},
         {"the MD5 in lowercase", L"900150983cd24fb0d6963f7d28e17f72", false, kGreen, n, n},
-        {"the MD5 and a blank", std::wstring(kMD5) + L" ", false, n, n, n},
-        {"the MD5 and CR LF", std::wstring(kMD5) + L"\r\n", false, n, n, n},
+        {"the MD5 and a blank", std::wstring(kMD5) + L" ", false, kGreen, n, n},
+        {"the MD5 and CR LF", std::wstring(kMD5) + L"\r\n", false, kGreen, n, n},
         {"another 32 characters", L"0123456789ABCDEF0123456789ABCDEF", false, kRed, n, n},
         {"the SHA-1", kSHA, false, n, kGreen, n},
         {"the SHA-1 in lowercase", L"a9993e364706816aba3e25717850c26c9cd0d89d", false, n, kGreen, n},
@@ -105,7 +107,16 @@ TEST_F(MatchColour, ClipboardTextsFromAnotherProgram)
         {"the SHA-256 in lowercase", kSHA256Lower, false, n, n, kGreen},
         {"the SHA-256 in lowercase, its last digit wrong", lastDigitWrong, false, n, n, kRed},
         {"another 64 characters", std::wstring(64, L'7'), false, n, n, kRed},
-        {"the SHA-256 and a blank", std::wstring(kSHA256Lower) + L" ", false, n, n, n},
+        {"the SHA-256 and a blank", std::wstring(kSHA256Lower) + L" ", false, n, n, kGreen},
+        {"a triple-click's line break", std::wstring(kSHA256Lower) + L"\n", false, n, n, kGreen},
+        {"a sha256: label", L"sha256:" + std::wstring(kSHA256Lower), false, n, n, kGreen},
+        {"a listing whose line for this file is wrong",
+         std::wstring(kSHA256Lower) + L"  other.txt\n" + lastDigitWrong + L"  abc.txt\n", false, n, n, kRed},
+        {"64 digits labelled BLAKE3", L"BLAKE3: " + lastDigitWrong, false, n, n, n},
+        {"certutil's output",
+         L"SHA1 hash of abc.txt:\r\na9 99 3e 36 47 06 81 6a ba 3e 25 71 78 50 c2 6c 9c d0 d8 9d\r\n"
+         L"CertUtil: -hashfile command completed successfully.\r\n",
+         false, n, kGreen, n},
         {"an empty clipboard", L"", false, n, n, n},
         {"only an image", L"", true, n, n, n},
     };
@@ -232,4 +243,23 @@ TEST_F(MatchColour, WhileTheAboutBoxIsOpenClicksDoNothingButColoursFollow)
     Settle(500);
     ClickAt(LinkText(IDC_MD5_LINK));
     EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+}
+
+// A listing's line names the file in its own script: the clipboard is read as Unicode text.
+class MatchColourCyrillicName : public MatchColour {
+protected:
+    MatchColourCyrillicName() { m_name = L"\x041F\x0440\x043E\x0433\x0440\x0430\x043C\x043C\x0430.txt"; }
+};
+
+TEST_F(MatchColourCyrillicName, AGnuLineForTheFileDecides)
+{
+    ClipboardPutUnicode(std::wstring(kSHA256Lower) + L"  " + m_name + L"\n");
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, kGreen));
+    std::wstring wrong = kSHA256Lower;
+    wrong[0] = L'c';
+    ClipboardPutUnicode(wrong + L" *" + m_name + L"\n");
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, kRed));
+    // The same line for another name says nothing.
+    ClipboardPutUnicode(wrong + L" *other.txt\n");
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, m_neutral));
 }

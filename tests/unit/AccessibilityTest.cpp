@@ -259,7 +259,7 @@ TEST(AccessibleDigestBoxes, NamesCarryTheVerdictAndEachChangeIsAnnounced)
              L"SHA-1"},
             {"the SHA-1", "A9993E364706816ABA3E25717850C26C9CD0D89D", L"MD5", L"SHA-1, matches the clipboard"},
             {"another 40 characters", std::string(40, '7'), L"MD5", L"SHA-1, does not match the clipboard"},
-            {"the MD5 and a blank", "900150983CD24FB0D6963F7D28E17F72 ", L"MD5", L"SHA-1"},
+            {"the MD5 and a blank", "900150983CD24FB0D6963F7D28E17F72 ", L"MD5, matches the clipboard", L"SHA-1"},
         };
         std::wstring md5Before = md5.Name(), shaBefore = sha.Name();
         d.Pump();

@@ -8,13 +8,12 @@
 
 #include "TestClipboard.h"
 #include "ui/Clipboard.h"
-#include "verdict/Verdict.h"
+#include "verdict/ClipboardVerdict.h"
 
 namespace {
 
 const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
-constexpr COLORREF kNeutral = RGB(1, 2, 3);
 
 // Another thread keeps the clipboard open while this object lives. Given a text, it first
 // puts that text on the clipboard and keeps the changed clipboard open.
@@ -75,21 +74,27 @@ TEST(Clipboard, ADigestGoesOnAsExactlyItsText)
     EXPECT_EQ(GetClipboardText(), L"");
 }
 
-TEST(Clipboard, TextIsConvertedWithTheAnsiCodePage)
+TEST(Clipboard, TextIsReadAsUnicodeAndWrittenInTheAnsiCodePage)
 {
     ASSERT_EQ(::GetACP(), 1252u) << "the test environment sets an English locale";
     ClipboardPutAnsi(std::string("caf\xE9\0hidden", 12));
     EXPECT_EQ(GetClipboardText(), L"caf\u00e9"); // ends at the first NUL
+    // A name in another script keeps its letters, which no ANSI code page holds together.
+    const std::wstring cyrillicAndChinese = L"\x041F\x0440\x043E\x0433\x0440\x0430\x043C\x043C\x0430 \u6587\u4EF6";
+    ClipboardPutUnicode(cyrillicAndChinese.c_str());
+    EXPECT_EQ(GetClipboardText(), cyrillicAndChinese.c_str());
     SetClipboardText(L"\u00e9\u4e2d");
     EXPECT_EQ(ClipboardAnsi(), "\xE9?"); // no ANSI form: the code page's default character
 }
 
-TEST(Clipboard, ABoundedReadOfALongTextIsStillTooLongForADigest)
+TEST(Clipboard, ABoundedReadOfALongTextIsStillTooLongToJudge)
 {
     ClipboardPutAnsi(std::string(5 * 1024 * 1024, 'A'));
-    const CString cut = GetClipboardText(kLongestDigestTextBytes + 1);
-    EXPECT_EQ(cut.GetLength(), static_cast<int>(kLongestDigestTextBytes + 1));
-    EXPECT_EQ(ChooseHashColours(cut, kMD5, kSHA, kNeutral).md5, kNeutral);
+    const CString cut = GetClipboardText(kLongestClipboardText + 1);
+    EXPECT_EQ(cut.GetLength(), static_cast<int>(kLongestClipboardText + 1));
+    const ComputedDigests digests = {kMD5, kSHA, L""};
+    for (Verdict v : ChooseClipboardVerdicts(cut.str(), L"tool.zip", digests))
+        EXPECT_EQ(v, Verdict::None);
     EXPECT_EQ(GetClipboardText().GetLength(), 5 * 1024 * 1024);
 }
 
@@ -127,12 +132,16 @@ TEST(Clipboard, TheWriterOwnsWhatItPlacesAndTheTextOutlivesIt)
 
 TEST(ClipboardTextReader, FollowsEveryChangeAndOpensTheClipboardOnlyAfterOne)
 {
-    CClipboardTextReader reader(kLongestDigestTextBytes + 1);
+    CClipboardTextReader reader(100);
+    bool changed = false;
     SetClipboardText(kMD5);
-    EXPECT_EQ(reader.Read(), kMD5);
-    EXPECT_EQ(reader.Read(), kMD5);
+    EXPECT_EQ(reader.Read(&changed), kMD5);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(reader.Read(&changed), kMD5);
+    EXPECT_FALSE(changed); // kept: the text is neither read nor judged again
     ClipboardPutAnsi(std::string(100000, 'x'));
-    EXPECT_EQ(reader.Read().GetLength(), static_cast<int>(kLongestDigestTextBytes + 1));
+    EXPECT_EQ(reader.Read(&changed).GetLength(), 101);
+    EXPECT_TRUE(changed);
     SetClipboardText(kSHA);
     EXPECT_EQ(reader.Read(), kSHA);
     {

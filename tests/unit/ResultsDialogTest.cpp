@@ -185,7 +185,7 @@ TEST(ResultsDialogInProcess, TheSHA256RowCopiesAndIsJudgedAloneWhateverTheLetter
             {"another 64 characters", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae", {n, n, kRed}},
             {"the MD5 in lowercase", "900150983cd24fb0d6963f7d28e17f72", {kGreen, n, n}},
             {"the SHA-1 in lowercase", "a9993e364706816aba3e25717850c26c9cd0d89d", {n, kGreen, n}},
-            {"the SHA-256 and a blank", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD ", {n, n, n}},
+            {"the SHA-256 and a blank", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD ", {n, n, kGreen}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);

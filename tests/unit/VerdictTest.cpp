@@ -14,34 +14,11 @@ constexpr COLORREF kNeutral = RGB(1, 2, 3);
 
 } // namespace
 
-TEST(HashColours, TheLengthChoosesTheDigestAndEqualityTheColour)
+TEST(Verdict, EachVerdictHasItsColour)
 {
-    struct Case {
-        const char* what;
-        std::wstring clipboard;
-        COLORREF md5;
-        COLORREF sha;
-    };
-    const Case cases[] = {
-        {"the MD5", kMD5, kMatchColour, kNeutral},
-        {"the MD5 in lowercase", L"900150983cd24fb0d6963f7d28e17f72", kMatchColour, kNeutral},
-        {"the MD5 and a blank", std::wstring(kMD5) + L" ", kNeutral, kNeutral},
-        {"the MD5 and CR LF", std::wstring(kMD5) + L"\r\n", kNeutral, kNeutral},
-        {"another 32 characters", std::wstring(32, L'x'), kMismatchColour, kNeutral},
-        {"the SHA-1", kSHA, kNeutral, kMatchColour},
-        {"another 40 characters", std::wstring(40, L'0'), kNeutral, kMismatchColour},
-        {"the MD5 twice is not the SHA-1", std::wstring(kMD5).substr(0, 20) + std::wstring(kMD5).substr(0, 20),
-         kNeutral, kMismatchColour},
-        {"empty", L"", kNeutral, kNeutral},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const HashColours colours = ChooseHashColours(c.clipboard, kMD5, kSHA, kNeutral);
-        EXPECT_EQ(colours.md5, c.md5);
-        EXPECT_EQ(colours.sha, c.sha);
-    }
-    // An empty digest never matches: any 32-character text is a mismatch.
-    EXPECT_EQ(ChooseHashColours(kMD5, L"", kSHA, kNeutral).md5, kMismatchColour);
+    EXPECT_EQ(VerdictColour(Verdict::Match, kNeutral), kMatchColour);
+    EXPECT_EQ(VerdictColour(Verdict::Mismatch, kNeutral), kMismatchColour);
+    EXPECT_EQ(VerdictColour(Verdict::None, kNeutral), kNeutral);
 }
 
 TEST(Verdict, TheLengthChoosesTheDigestAndOnlyTheCaseOfAToFIsIgnored)
