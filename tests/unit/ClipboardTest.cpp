@@ -140,7 +140,7 @@ TEST(ClipboardTextReader, FollowsEveryChangeAndOpensTheClipboardOnlyAfterOne)
     EXPECT_EQ(reader.Read(&changed), kMD5);
     EXPECT_FALSE(changed); // kept: the text is neither read nor judged again
     ClipboardPutAnsi(std::string(100000, 'x'));
-    EXPECT_EQ(reader.Read(&changed).GetLength(), 101);
+    EXPECT_EQ(reader.Read(&changed).GetLength(), 100); // no more than it reads
     EXPECT_TRUE(changed);
     SetClipboardText(kSHA);
     EXPECT_EQ(reader.Read(), kSHA);
