@@ -86,7 +86,7 @@ CString GetClipboardText(size_t maxUnits)
     return text;
 }
 
-CString CClipboardTextReader::Read(bool* changed)
+const CString& CClipboardTextReader::Read(bool* changed)
 {
     // Every change of the content moves the sequence number on; 0 means it cannot be had.
     const bool kept = m_valid && m_sequence != 0 && ::GetClipboardSequenceNumber() == m_sequence;
@@ -95,15 +95,20 @@ CString CClipboardTextReader::Read(bool* changed)
     if (kept)
         return m_text;
     ClipboardLock clipboard;
-    if (!clipboard)
-        return CString(); // busy: empty for now, and the next read tries again
-    // Taken while the clipboard is open, where no change can come between it and the read.
-    const DWORD sequence = ::GetClipboardSequenceNumber();
-    CString text;
-    m_valid = ReadOpenClipboard(m_maxUnits, &text);
-    m_sequence = sequence;
-    m_text = text;
-    return text;
+    if (!clipboard) {
+        // Busy: empty for now, and the next read tries again.
+        m_valid = false;
+        m_text = CString();
+        return m_text;
+    }
+    m_valid = ReadOpenClipboard(m_maxUnits, &m_text);
+    // Taken after the read while the clipboard is still open: no other program can change it
+    // meanwhile, but opening it may itself have brought the content in and moved the number
+    // on (Wine's bridge takes in the X clipboard's text when a program opens the clipboard:
+    // the number reads 0 before, then 4). Taken before, the number would differ at the next
+    // tick, and the same text would be read and judged again at every one.
+    m_sequence = ::GetClipboardSequenceNumber();
+    return m_text;
 }
 
 void SetClipboardText(CString text, HWND owner)

@@ -22,8 +22,9 @@ CString GetClipboardText(size_t maxUnits = static_cast<size_t>(-1));
 class CClipboardTextReader {
 public:
     explicit CClipboardTextReader(size_t maxUnits) : m_maxUnits(maxUnits) {}
-    // The text; *changed (when given) tells whether it was read anew rather than kept.
-    CString Read(bool* changed = nullptr);
+    // The text, valid until the next read; *changed (when given) tells whether it was read anew
+    // rather than kept. A kept text is not copied: it may be as long as the reader reads.
+    const CString& Read(bool* changed = nullptr);
 
 private:
     size_t m_maxUnits;

@@ -257,13 +257,14 @@ void CMorvaneDlg::UpdateHashColours()
     // compared as held, never read back from the boxes at every tick. A steady clipboard costs
     // a look at its sequence number and the digests; only a change reads and judges its text.
     bool changed = false;
-    const CString clipboard = m_clipboard.Read(&changed);
-    ComputedDigests digests;
+    const CString& clipboard = m_clipboard.Read(&changed);
+    bool digestsChanged = false;
     for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
-        digests[d] = Row(d).text->str();
-    if (changed || !m_verdictsKnown || digests != m_verdictDigests) {
-        m_verdicts = ChooseClipboardVerdicts(clipboard.str(), m_fileName, digests);
-        m_verdictDigests = std::move(digests);
+        digestsChanged = digestsChanged || Row(d).text->str() != m_verdictDigests[d];
+    if (changed || !m_verdictsKnown || digestsChanged) {
+        for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
+            m_verdictDigests[d] = Row(d).text->str();
+        m_verdicts = ChooseClipboardVerdicts(clipboard.str(), m_fileName, m_verdictDigests);
         m_verdictsKnown = true;
     }
     const COLORREF neutral = ::GetSysColor(COLOR_WINDOWTEXT);
