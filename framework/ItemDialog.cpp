@@ -98,12 +98,13 @@ std::vector<COMDLG_FILTERSPEC> FileTypes(const std::wstring& filter)
     return types;
 }
 
-// Whether the last part of the path has an extension.
-bool HasExtension(const std::wstring& path)
+// Whether the last part of the path has a dot: an extension, or a final dot by which the user
+// asks for none.
+bool HasDot(const std::wstring& path)
 {
     const size_t name = path.find_last_of(L"\\/:");
     const size_t dot = path.rfind(L'.');
-    return dot != std::wstring::npos && (name == std::wstring::npos || dot > name) && dot + 1 < path.size();
+    return dot != std::wstring::npos && (name == std::wstring::npos || dot > name);
 }
 
 // The older dialog's flags that have an option of the same meaning. The Common Item Dialog
@@ -215,7 +216,7 @@ HRESULT CFileDialog::OnItemFileOk(IFileDialog* dialog)
     std::wstring path = PathOf(result.Get());
     // The older dialog adds the default extension to a name without one whatever the file
     // type; a Common Item Dialog may leave it off under a type of any extension ("*.*").
-    if (path.empty() || m_defaultExtension.empty() || HasExtension(path))
+    if (path.empty() || m_defaultExtension.empty() || HasDot(path))
         return StorePathName(path) ? S_OK : S_FALSE;
     path += L"." + m_defaultExtension;
     // The dialog asked about the name without the extension, if at all.
