@@ -9,11 +9,11 @@
 #include "crypto/TextFormat.h"
 #include "framework/FileDialog.h"
 #include "framework/FileOpen.h"
-#include "ui/ChecksumLookup.h"
-#include "ui/PathFunctions.h"
-#include "ui/DigestTask.h"
+#include "tasks/ChecksumLookup.h"
+#include "tasks/DigestTask.h"
+#include "tasks/ProgressDlg.h"
 #include "ui/MorvaneDlg.h"
-#include "ui/ProgressDlg.h"
+#include "verdict/PathFunctions.h"
 
 CMorvaneApp theApp;
 

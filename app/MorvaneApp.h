@@ -1,7 +1,7 @@
 #pragma once
 // CMorvaneApp: the program's run, from the file's choice to the results dialog.
 #include "framework/WinApp.h"
-#include "ui/HashState.h"
+#include "tasks/HashState.h"
 
 // Every parameter is a file path; the last one counts.
 class CMorvaneCommandLineInfo : public CCommandLineInfo {

@@ -3,9 +3,9 @@
 #include "crypto/DigestAlgorithms.h"
 #include "framework/FileOpen.h"
 #include "framework/Handle.h"
-#include "ui/ChecksumFile.h"
 #include "ui/HashReport.h"
-#include "ui/PathFunctions.h"
+#include "verdict/ChecksumFile.h"
+#include "verdict/PathFunctions.h"
 
 namespace {
 

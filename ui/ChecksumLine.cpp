@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/Clipboard.h"
 #include "ui/DigestBox.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "framework/Accessible.h"
 #include "framework/Wnd.h"
-#include "ui/Verdict.h"
+#include "verdict/Verdict.h"
 
 class CChecksumLine : public CWnd, private CAccessibleSource {
 public:

@@ -1,7 +1,5 @@
 #include "ui/Clipboard.h"
 
-#include "ui/Verdict.h"
-
 #include <cstring>
 #include <vector>
 
@@ -137,15 +135,4 @@ void SetClipboardText(CString text, HWND owner)
     // On success the block belongs to the clipboard; otherwise it is still ours.
     if (!::SetClipboardData(CF_TEXT, block))
         ::GlobalFree(block);
-}
-
-HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral)
-{
-    const HashVerdicts verdicts = ChooseHashVerdicts(clipboard, md5, sha);
-    return {VerdictColour(verdicts.md5, neutral), VerdictColour(verdicts.sha, neutral)};
-}
-
-COLORREF VerdictColour(Verdict verdict, COLORREF neutral)
-{
-    return verdict == Verdict::Match ? kMatchColour : verdict == Verdict::Mismatch ? kMismatchColour : neutral;
 }

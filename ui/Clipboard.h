@@ -6,7 +6,6 @@
 
 #include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
-#include "ui/Verdict.h"
 
 // The longest 8-bit text that can convert to a digest text: as many UTF-16 units as the
 // longest digest text, of at most 4 bytes each (4-byte GB18030 and UTF-8 forms; every other
@@ -41,15 +40,3 @@ private:
 // clipboard's owner (a clipboard emptied without an owner may refuse the data). Does nothing
 // when the clipboard cannot be opened.
 void SetClipboardText(CString text, HWND owner = nullptr);
-
-// Text colours of the two digest boxes for a clipboard text: a text of a digest's length
-// is that digest's match colour when equal, its mismatch colour when not.
-struct HashColours {
-    COLORREF md5;
-    COLORREF sha;
-};
-constexpr COLORREF kMatchColour = RGB(4, 124, 5);
-constexpr COLORREF kMismatchColour = RGB(186, 75, 20);
-// The text colour that shows a verdict: the match or mismatch colour, or the neutral one.
-COLORREF VerdictColour(Verdict verdict, COLORREF neutral);
-HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral);

@@ -9,7 +9,7 @@
 
 #include "framework/Accessible.h"
 #include "ui/EditControlPlus.h"
-#include "ui/Verdict.h"
+#include "verdict/Verdict.h"
 
 // Draws the mark of a verdict into the top-left square of the rectangle, in the colour: a
 // check mark for a match, a cross for a mismatch, nothing without a verdict.

@@ -1,7 +1,7 @@
 #include "ui/HashReport.h"
 
 #include "framework/Handle.h"
-#include "ui/PathFunctions.h"
+#include "verdict/PathFunctions.h"
 
 namespace {
 

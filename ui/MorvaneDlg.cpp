@@ -2,11 +2,11 @@
 
 #include "about/AboutDlg.h"
 #include "framework/WinApp.h"
+#include "tasks/HashState.h"
 #include "ui/ChecksumFileWriter.h"
 #include "ui/HashReport.h"
-#include "ui/HashState.h"
-#include "ui/PathFunctions.h"
 #include "ui/SaveHashesDialog.h"
+#include "verdict/PathFunctions.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,11 +14,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-const CHashState* AfxGetHashState()
-{
-    return dynamic_cast<const CHashState*>(AfxGetApp());
-}
 
 BEGIN_MESSAGE_MAP(CMorvaneDlg, CDialog)
     ON_WM_SYSCOMMAND()

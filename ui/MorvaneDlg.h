@@ -5,10 +5,10 @@
 #include "crypto/DigestAlgorithms.h"
 #include "linklabel/PPHtmlStatic.h"
 #include "res/resource.h"
-#include "ui/ChecksumFile.h"
 #include "ui/ChecksumLine.h"
 #include "ui/Clipboard.h"
 #include "ui/DigestBox.h"
+#include "verdict/ChecksumFile.h"
 
 // Sent by the digests' labels: wParam points to the clicked link's msg text.
 constexpr UINT WM_LINK_NOTIFY = WM_APP + 1;

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "ui/ChecksumFile.h"
 #include "ui/HashReport.h"
-#include "ui/PathFunctions.h"
+#include "verdict/ChecksumFile.h"
+#include "verdict/PathFunctions.h"
 
 namespace {
 

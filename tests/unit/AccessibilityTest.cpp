@@ -14,7 +14,7 @@
 #include "about/AboutDlg.h"
 #include "about/AboutSettings.h"
 #include "framework/WinApp.h"
-#include "ui/HashState.h"
+#include "tasks/HashState.h"
 #include "ui/MorvaneDlg.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "TestFiles.h"
-#include "ui/ChecksumFile.h"
 #include "ui/ChecksumFileWriter.h"
+#include "verdict/ChecksumFile.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "ui/DigestTask.h"
-#include "ui/ProgressDlg.h"
+#include "tasks/DigestTask.h"
+#include "tasks/ProgressDlg.h"
 
 using MFC::Cryptography::kDigestCount;
 using MFC::Cryptography::kMD5;

@@ -11,7 +11,7 @@
 #include "TestClipboard.h"
 #include "framework/Dpi.h"
 #include "framework/WinApp.h"
-#include "ui/HashState.h"
+#include "tasks/HashState.h"
 #include "ui/MorvaneDlg.h"
 
 namespace {

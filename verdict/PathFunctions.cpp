@@ -1,4 +1,4 @@
-#include "ui/PathFunctions.h"
+#include "verdict/PathFunctions.h"
 
 #include "framework/String.h"
 

@@ -1,10 +1,10 @@
-#include "ui/ChecksumLookup.h"
+#include "tasks/ChecksumLookup.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "framework/Handle.h"
-#include "ui/PathFunctions.h"
+#include "verdict/PathFunctions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/Verdict.h"
+#include "verdict/Verdict.h"
 
 #include "crypto/DigestAlgorithms.h"
 
@@ -24,11 +24,16 @@ Verdict ChooseVerdict(const CString& clipboard, const CString& digest, int textL
     return Verdict::Match;
 }
 
-HashVerdicts ChooseHashVerdicts(const CString& clipboard, const CString& md5, const CString& sha)
+HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral)
 {
     using namespace MFC::Cryptography;
-    return {ChooseVerdict(clipboard, md5, kDigestAlgorithms[kMD5].textLength),
-            ChooseVerdict(clipboard, sha, kDigestAlgorithms[kSHA1].textLength)};
+    return {VerdictColour(ChooseVerdict(clipboard, md5, kDigestAlgorithms[kMD5].textLength), neutral),
+            VerdictColour(ChooseVerdict(clipboard, sha, kDigestAlgorithms[kSHA1].textLength), neutral)};
+}
+
+COLORREF VerdictColour(Verdict verdict, COLORREF neutral)
+{
+    return verdict == Verdict::Match ? kMatchColour : verdict == Verdict::Mismatch ? kMismatchColour : neutral;
 }
 
 std::wstring DigestBoxName(const std::wstring& digest, Verdict verdict)

@@ -1,9 +1,9 @@
-#include "ui/ProgressDlg.h"
+#include "tasks/ProgressDlg.h"
 
 #include <commctrl.h>
 
 #include "framework/WinApp.h"
-#include "ui/PathFunctions.h"
+#include "verdict/PathFunctions.h"
 
 int ProgressBarPosition(ULONGLONG done, ULONGLONG total)
 {

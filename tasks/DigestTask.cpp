@@ -1,4 +1,4 @@
-#include "ui/DigestTask.h"
+#include "tasks/DigestTask.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "ui/ChecksumFile.h"
+#include "verdict/ChecksumFile.h"
 
 #include <windows.h>
 

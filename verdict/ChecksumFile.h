@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "crypto/DigestAlgorithms.h"
-#include "ui/Verdict.h"
+#include "verdict/Verdict.h"
 
 // The digests a checksum file can list: the rows of the program's table of algorithms.
 enum ChecksumDigest : size_t {

@@ -3,7 +3,7 @@
 // name, a bar by bytes read, and Cancel.
 #include "framework/Wnd.h"
 #include "res/resource.h"
-#include "ui/DigestTask.h"
+#include "tasks/DigestTask.h"
 
 // Posted by the digest task to the progress window: more bytes read; the digests are done.
 constexpr UINT WM_DIGEST_PROGRESS = WM_APP + 2;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/FileOpen.h"
-#include "ui/ChecksumFile.h"
+#include "verdict/ChecksumFile.h"
 
 enum class ChecksumFileRead {
     Read,       // the bytes are the whole file, as it was from start to end of the read

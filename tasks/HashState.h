@@ -5,7 +5,7 @@
 
 #include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
-#include "ui/ChecksumFile.h"
+#include "verdict/ChecksumFile.h"
 
 struct CHashState {
     virtual ~CHashState() = default;

@@ -1,6 +1,8 @@
 #pragma once
 // The verdict on a digest against the clipboard's text, which the digest boxes show by
 // colour, by a mark and to screen readers.
+#include <windows.h>
+
 #include <string>
 
 #include "framework/String.h"
@@ -17,14 +19,17 @@ enum class Verdict {
 // A text of any other length gives no verdict.
 Verdict ChooseVerdict(const CString& clipboard, const CString& digest, int textLength);
 
-struct HashVerdicts {
-    Verdict md5;
-    Verdict sha;
+// Text colours of the two digest boxes for a clipboard text: a text of a digest's length
+// is that digest's match colour when equal, its mismatch colour when not.
+struct HashColours {
+    COLORREF md5;
+    COLORREF sha;
 };
-
-// The MD5 and SHA-1 verdicts: a text of 32 characters is compared with the MD5 digest text,
-// one of 40 with the SHA-1 digest text, as ChooseVerdict compares.
-HashVerdicts ChooseHashVerdicts(const CString& clipboard, const CString& md5, const CString& sha);
+constexpr COLORREF kMatchColour = RGB(4, 124, 5);
+constexpr COLORREF kMismatchColour = RGB(186, 75, 20);
+// The text colour that shows a verdict: the match or mismatch colour, or the neutral one.
+COLORREF VerdictColour(Verdict verdict, COLORREF neutral);
+HashColours ChooseHashColours(const CString& clipboard, const CString& md5, const CString& sha, COLORREF neutral);
 
 // What a screen reader says for a digest box: the digest's name, then the verdict if there
 // is one ("MD5, matches the clipboard").

@@ -1,0 +1,33 @@
+#pragma once
+// What the tests of checksum files share: the digests of "abc" as the program computes them
+// and as listings give them, and the verdicts in short.
+#include <string>
+
+#include "verdict/ChecksumFile.h"
+
+// The digests of "abc", from the published test vectors (RFC 1321, FIPS 180-2), as the
+// program shows them and in the lowercase that checksum files use.
+inline const std::wstring kMD5 = L"900150983CD24FB0D6963F7D28E17F72";
+inline const std::wstring kSHA1 = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
+inline const std::wstring kSHA256 = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+inline const std::string md5 = "900150983cd24fb0d6963f7d28e17f72";
+inline const std::string sha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
+inline const std::string sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+// The same digest with its last digit changed.
+inline const std::string otherSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae";
+inline const std::string otherSha1 = "a9993e364706816aba3e25717850c26c9cd0d89e";
+
+inline const ComputedDigests kAll = {kMD5, kSHA1, kSHA256};
+
+inline constexpr Verdict N = Verdict::None;
+inline constexpr Verdict M = Verdict::Match;
+inline constexpr Verdict X = Verdict::Mismatch;
+
+// The verdicts by digest, one letter each: M matches, X differs, - is not listed.
+inline std::string Describe(const ChecksumVerdicts& v)
+{
+    std::string out;
+    for (Verdict x : v)
+        out += x == M ? 'M' : x == X ? 'X' : '-';
+    return out;
+}
