@@ -2,6 +2,8 @@
 
 #include "framework/Wnd.h"
 
+#include <algorithm>
+
 namespace {
 // 32767 characters of a path and its terminator.
 constexpr size_t kLongestPath = 32768;
@@ -37,6 +39,22 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const wchar_t* defaultExtension, c
 
 INT_PTR CFileDialog::DoModal()
 {
+    if (!m_bOpenFileDialog) {
+        const INT_PTR shown = DoModalItemDialog();
+        if (shown != -1)
+            return shown;
+    }
+    // The older dialog opens in the folder asked for only while the name holds no folder.
+    m_ofn.lpstrInitialDir = m_initialFolder.empty() ? nullptr : m_initialFolder.c_str();
     const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
     return ok ? IDOK : IDCANCEL;
+}
+
+bool CFileDialog::StorePathName(const std::wstring& path)
+{
+    if (path.size() >= m_fileName.size())
+        return false;
+    std::fill(m_fileName.begin(), m_fileName.end(), L'\0');
+    path.copy(m_fileName.data(), path.size());
+    return true;
 }

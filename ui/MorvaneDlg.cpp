@@ -1,10 +1,11 @@
 #include "ui/MorvaneDlg.h"
 
 #include "about/AboutDlg.h"
-#include "framework/FileDialog.h"
 #include "framework/WinApp.h"
 #include "tasks/HashState.h"
+#include "ui/ChecksumFileWriter.h"
 #include "ui/HashReport.h"
+#include "ui/SaveHashesDialog.h"
 #include "verdict/PathFunctions.h"
 
 #include <algorithm>
@@ -291,12 +292,18 @@ void CMorvaneDlg::OnBnClickedSave()
     const CHashState* state = AfxGetHashState();
     if (!state)
         return;
-    const std::wstring name = HashReportFileName(state->m_strFilePath.str());
-    CFileDialog save(FALSE, L"txt", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, L"All Files (*.*)|*.*||",
-                     this);
+    CSaveHashesDialog save(state->m_strFilePath.str(), this);
     if (save.DoModal() != IDOK)
         return;
     const CString file = save.GetPathName();
+    const size_t digest = save.ChosenDigest();
+    if (digest != kNoChecksumDigest) {
+        const DWORD error =
+            SaveChecksumFile(file.str(), state->m_strFilePath.str(), digest, state->DigestText(digest).str());
+        if (error != ERROR_SUCCESS)
+            MessageBox(ChecksumFileFailureText(file.str(), digest, error).c_str(), nullptr, MB_ICONERROR | MB_OK);
+        return;
+    }
     // A report that could not be written must not look saved.
     const DWORD error = SaveHashReport(file.str(), state->m_strFilePath.str(), state->m_strMD5.str(),
                                        state->m_strSHA.str());

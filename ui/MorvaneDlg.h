@@ -36,7 +36,8 @@ protected:
     LRESULT OnLinkNotify(WPARAM wParam, LPARAM lParam);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     void OnTimer(UINT_PTR id);
-    // Writes the hash report into a file the user chooses.
+    // Writes the hash report, or the checksum file of the type chosen, into a file the user
+    // chooses.
     void OnBnClickedSave();
     // The dialog moved to a monitor of another DPI (or the DPI changed): the system lays the
     // dialog out again; the icons follow.

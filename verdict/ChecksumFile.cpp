@@ -295,6 +295,11 @@ const wchar_t* ChecksumDigestName(size_t digest)
     return digest < kChecksumDigestCount ? kDigestAlgorithms[digest].name : L"";
 }
 
+const wchar_t* ChecksumFileExtension(size_t digest)
+{
+    return digest < kChecksumDigestCount ? kDigests[digest].extension : L"";
+}
+
 std::vector<ChecksumFileCandidate> ChecksumFileCandidates(const std::wstring& fileName)
 {
     std::vector<ChecksumFileCandidate> candidates;

@@ -22,6 +22,8 @@ constexpr size_t kNoChecksumDigest = kChecksumDigestCount;
 
 // The name a digest goes by in the verdict line ("SHA-256").
 const wchar_t* ChecksumDigestName(size_t digest);
+// The extension of the checksum file <file>.<alg> of one digest (".sha256").
+const wchar_t* ChecksumFileExtension(size_t digest);
 
 // The digest texts computed for the file, by ChecksumDigest: hexadecimal, any letter case;
 // empty for a digest that failed or is not computed, which no listing is then compared with.

@@ -1,11 +1,14 @@
-// "&Save..." as the user meets it: the real Save dialog, the file it leaves behind, and the
-// message when the report cannot be written.
+// "&Save..." as the user meets it: the real Save dialog with its types, the report or checksum
+// file it leaves behind, and the message when the file cannot be written.
 #include <gtest/gtest.h>
 
 #include <cwchar>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Harness.h"
 #include "TestClipboard.h"
@@ -28,6 +31,16 @@ HWND NameBox(HWND fileDialog)
     HWND name = ::GetDlgItem(fileDialog, 0x47C /* cmb13 */);
     return name ? name : ::GetDlgItem(fileDialog, 0x480 /* edt1 */);
 }
+
+// The file-type list of the file dialogs.
+HWND TypeList(HWND fileDialog)
+{
+    return ::GetDlgItem(fileDialog, 0x470 /* cmb1 */);
+}
+
+// The Save dialog's types, in their order.
+const wchar_t* const kSaveTypes[] = {L"Hash report (*.*)", L"SHA-256 checksum file (*.sha256)",
+                                     L"SHA-1 checksum file (*.sha1)", L"MD5 checksum file (*.md5)"};
 
 bool IsDialog(HWND hwnd)
 {
@@ -108,6 +121,17 @@ protected:
         if (save)
             Settle(500); // the dialog fills its folder view after it shows
         return save;
+    }
+
+    // Picks the type (counted from 0) in the Save dialog's list as a click there does: the
+    // selection, then the list's notices.
+    static void ChooseType(HWND save, int type)
+    {
+        HWND list = TypeList(save);
+        ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(type), 0);
+        for (WORD notice : {CBN_SELCHANGE, CBN_SELENDOK})
+            ::SendMessageW(save, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), notice), reinterpret_cast<LPARAM>(list));
+        Settle(300);
     }
 
     // Types the text into the Save dialog's name box.
@@ -341,4 +365,146 @@ TEST_F(SaveReport, AReportThatCannotBeWrittenIsReportedAndTheDialogGoesOn)
         return ink == kGreen;
     });
     EXPECT_EQ(ink, kGreen);
+}
+
+namespace {
+
+// "abc" (FIPS 180-2) as sha256sum prints it.
+const char kSha256OfAbc[] = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+// GNU sha256sum -c --strict run from Linux in the folder on every .sha256 file there, as
+// whoever downloads the folder checks it: what it printed and its exit status ("exit=0"); empty
+// where no Linux shell can be started from here.
+std::string GnuCheck(const std::wstring& folder)
+{
+    const std::wstring shell = L"Z:\\bin\\sh";
+    if (::GetFileAttributesW(shell.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return std::string();
+    const std::wstring output = folder + L"\\gnu-check.out";
+    // Wine reports no exit code of a Linux program, and hands it no pipe: the shell writes both
+    // into a file.
+    std::wstring command =
+        shell + L" -c \"sha256sum -c --strict -- *.sha256 >gnu-check.out 2>&1; echo exit=$? >>gnu-check.out\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, folder.c_str(),
+                          &si, &pi))
+        return "(the shell did not start)";
+    ::WaitForSingleObject(pi.hProcess, 30000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    std::string printed;
+    WaitUntil([&] {
+        printed = ReadBytes(output);
+        return printed.find("exit=") != std::string::npos && printed.back() == '\n';
+    }, 30000);
+    ::DeleteFileW(output.c_str());
+    return printed;
+}
+
+} // namespace
+
+TEST_F(SaveReport, TheTypesAreTheReportAndAChecksumFileOfEachDigestEachWithItsName)
+{
+    Start(L"abc.txt");
+    HWND save = OpenSaveDialog();
+    ASSERT_TRUE(save);
+    HWND list = TypeList(save);
+    ASSERT_TRUE(list);
+    std::vector<std::wstring> types;
+    for (int i = 0; i < static_cast<int>(::SendMessageW(list, CB_GETCOUNT, 0, 0)); ++i) {
+        wchar_t item[128] = {};
+        ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+        types.push_back(item);
+    }
+    EXPECT_EQ(types, std::vector<std::wstring>(std::begin(kSaveTypes), std::end(kSaveTypes)));
+    EXPECT_EQ(::SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
+    // The list as the user opens it, for a person to look at.
+    ::SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+    Settle(500);
+    SaveScreenshot(::GetDesktopWindow(), TestBinaryFolder() + L"\\save-dialog-types.bmp");
+    ::SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
+    Settle(300);
+
+    struct Step {
+        int type;
+        const wchar_t* offered;
+    };
+    const Step steps[] = {
+        {1, L"abc.txt.sha256"}, {2, L"abc.txt.sha1"}, {3, L"abc.txt.md5"}, {0, L"abc.txt Hashes.txt"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.type);
+        ChooseType(save, step.type);
+        EXPECT_EQ(WindowText(NameBox(save)), step.offered);
+    }
+    // Back on the report: its four lines under its name.
+    Choose(save, m_dir / WindowText(NameBox(save)));
+    ASSERT_TRUE(BackToTheResults(save));
+    EXPECT_TRUE(Holds(m_dir / L"abc.txt Hashes.txt", Report()));
+    EXPECT_EQ(NamesIn(m_dir.Path()), (std::set<std::wstring>{L"abc.txt", L"abc.txt Hashes.txt"}));
+}
+
+TEST_F(SaveReport, ASha256FileSavedBesideTheFileSatisfiesGnuSha256sumAndMorvane)
+{
+    // A leading dash, blanks and letters outside ASCII: a name that checkers must take as it is.
+    const std::wstring name = L"-r\u00e9sum\u00e9 \u0444\u0430\u0439\u043b.zip";
+    const std::string utf8Name = "-r\xC3\xA9sum\xC3\xA9 \xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.zip";
+    Start(name);
+    HWND save = OpenSaveDialog();
+    ASSERT_TRUE(save);
+    ChooseType(save, 1);
+    EXPECT_EQ(WindowText(NameBox(save)), name + L".sha256");
+    // Only the name is in the box: the dialog shows the file's own folder, and there it goes.
+    ::PostMessageW(::GetDlgItem(save, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(BackToTheResults(save));
+    const std::wstring checksumFile = m_dir / (name + L".sha256");
+    EXPECT_TRUE(Holds(checksumFile, std::string(kSha256OfAbc) + " *" + utf8Name + "\n"));
+    EXPECT_EQ(NamesIn(m_dir.Path()), (std::set<std::wstring>{name, name + L".sha256"}));
+    EXPECT_FALSE(WaitForMessageBox(500)) << "a message after a checksum file that was written";
+
+    const std::string checked = GnuCheck(m_dir.Path());
+    if (checked.empty()) {
+        ADD_FAILURE() << "no Linux shell to run sha256sum from";
+    } else {
+        EXPECT_EQ(checked, utf8Name + ": OK\nexit=0\n");
+    }
+
+    // Morvane on the file again: its checksum line finds the new file, in green.
+    ::PostMessageW(m_dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(m_morvane->WaitForExit());
+    m_morvane = std::make_unique<MorvaneProcess>(Quote(m_source));
+    m_dialog = m_morvane->WaitForDialog(L"Quillfen Morvane");
+    ASSERT_TRUE(m_dialog);
+    HWND line = ::GetDlgItem(m_dialog, IDC_CHECKSUM_LINE);
+    const std::wstring verdict = name + L".sha256 lists this file: SHA-256 matches.";
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(line) && WindowText(line) == verdict; }))
+        << "the line reads \"" << Narrow(WindowText(line)) << "\"";
+    EXPECT_EQ(InkColour(line, {kGreen, ::GetSysColor(COLOR_BTNTEXT)}), kGreen);
+}
+
+TEST_F(SaveReport, AReadOnlyChecksumFileIsReportedAndNothingIsLeftBehind)
+{
+    Start(L"abc.txt");
+    const std::wstring target = m_dir.Write(L"abc.txt.sha256", "old\n");
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    HWND save = OpenSaveDialog();
+    ASSERT_TRUE(save);
+    ChooseType(save, 1);
+    // The dialog in the file's folder, which holds the older checksum file.
+    Settle(500);
+    SaveScreenshot(::GetDesktopWindow(), TestBinaryFolder() + L"\\save-dialog-checksum-type.bmp");
+    ::PostMessageW(::GetDlgItem(save, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(ConfirmReplace());
+    HWND box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message";
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), m_dialog);
+    const std::wstring text = MessageText(box);
+    EXPECT_NE(text.find(target), std::wstring::npos) << "the file is not named";
+    EXPECT_NE(text.find(SystemReason(ERROR_ACCESS_DENIED)), std::wstring::npos) << "not the system's reason";
+    ClickAt(Centre(::GetDlgItem(box, IDOK)));
+    ASSERT_TRUE(BackToTheResults(box));
+    EXPECT_EQ(NamesIn(m_dir.Path()), (std::set<std::wstring>{L"abc.txt", L"abc.txt.sha256"}));
+    ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(target), "old\n");
 }
