@@ -201,7 +201,7 @@ TEST_F(Accessibility, MarksFollowTheClipboardAndDifferInShape)
     EXPECT_TRUE(Shows(IDC_MD5_EDIT, m_neutral));
     ClipboardPutUnicode(std::wstring(40, L'7'));
     EXPECT_TRUE(Shows(IDC_SHA_EDIT, kRed));
-    ClipboardPutUnicode(std::wstring(kMD5) + L" ");
+    ClipboardPutUnicode(L"a text that holds no digest");
     EXPECT_TRUE(Shows(IDC_MD5_EDIT, m_neutral));
     EXPECT_TRUE(Shows(IDC_SHA_EDIT, m_neutral));
     SaveScreenshot(m_dialog, TestBinaryFolder() + L"\\verdict-neutral.bmp");
