@@ -13,11 +13,17 @@ struct FileState {
     FILETIME lastWrite;
 };
 
-bool GetFileState(HANDLE file, FileState* state)
+// False for a folder (and *folder true, when given) or when the state cannot be had.
+bool GetFileState(HANDLE file, FileState* state, bool* folder = nullptr)
 {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!::GetFileInformationByHandle(file, &info))
         return false;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (folder)
+            *folder = true;
+        return false;
+    }
     state->size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     state->lastWrite = info.ftLastWriteTime;
     return true;
@@ -26,6 +32,34 @@ bool GetFileState(HANDLE file, FileState* state)
 bool SameState(const FileState& a, const FileState& b)
 {
     return a.size == b.size && ::CompareFileTime(&a.lastWrite, &b.lastWrite) == 0;
+}
+
+// Whether a folder has the name: Windows refuses to open one as a file.
+bool IsFolder(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(AfxExtendedLengthPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// What the line says of a file that is there but was not read.
+ChecksumFileFault FaultOf(ChecksumFileRead read)
+{
+    switch (read) {
+    case ChecksumFileRead::TooLarge:
+        return ChecksumFileFault::TooLarge;
+    case ChecksumFileRead::Locked:
+        return ChecksumFileFault::Locked;
+    case ChecksumFileRead::Denied:
+        return ChecksumFileFault::Denied;
+    case ChecksumFileRead::Changed:
+        return ChecksumFileFault::Changed;
+    case ChecksumFileRead::Unreadable:
+        return ChecksumFileFault::Unreadable;
+    case ChecksumFileRead::Read:
+    case ChecksumFileRead::Missing:
+        break;
+    }
+    return ChecksumFileFault::None;
 }
 
 // The last part of the name the file system keeps for the open file, or empty.
@@ -49,13 +83,17 @@ ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view,
     CHandle file(AfxOpenFileForReading(path, FILE_FLAG_SEQUENTIAL_SCAN, view));
     if (!file) {
         const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ChecksumFileRead::Missing
-                                                                             : ChecksumFileRead::Unreadable;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || IsFolder(path))
+            return ChecksumFileRead::Missing;
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? ChecksumFileRead::Locked
+               : error == ERROR_ACCESS_DENIED                                     ? ChecksumFileRead::Denied
+                                                                                  : ChecksumFileRead::Unreadable;
     }
     // Only a file on a disk: a device or pipe could keep a read waiting for ever.
     FileState before{};
-    if (::GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileState(file.Get(), &before))
-        return ChecksumFileRead::Unreadable;
+    bool folder = false;
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileState(file.Get(), &before, &folder))
+        return folder ? ChecksumFileRead::Missing : ChecksumFileRead::Unreadable;
     if (before.size > kLargestChecksumFile)
         return ChecksumFileRead::TooLarge;
     const std::wstring known = NameOfOpenFile(file.Get());
@@ -72,7 +110,7 @@ ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view,
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(read.size() - got, 1 << 20));
         DWORD n = 0;
         if (!::ReadFile(file.Get(), &read[got], chunk, &n, nullptr))
-            return ChecksumFileRead::Unreadable;
+            return ::GetLastError() == ERROR_LOCK_VIOLATION ? ChecksumFileRead::Locked : ChecksumFileRead::Unreadable;
         if (n == 0)
             break;
         got += n;
@@ -95,8 +133,11 @@ std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& fileP
     for (const ChecksumFileCandidate& candidate : ChecksumFileCandidates(fileName)) {
         ChecksumFileFound file{std::wstring(), candidate.bareDigest, std::string()};
         const std::wstring path = folder.empty() ? candidate.name : folder + L"\\" + candidate.name;
-        if (ReadChecksumFile(path, view, &file.bytes, &file.name) == ChecksumFileRead::Read)
-            found.push_back(std::move(file));
+        const ChecksumFileRead read = ReadChecksumFile(path, view, &file.bytes, &file.name);
+        if (read == ChecksumFileRead::Missing)
+            continue;
+        file.fault = FaultOf(read);
+        found.push_back(std::move(file));
     }
     return found;
 }
@@ -106,9 +147,12 @@ std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<Checks
 {
     std::vector<ChecksumFileVerdict> verdicts;
     for (const ChecksumFileFound& file : files) {
-        ChecksumFileVerdict verdict{file.name, ChecksumFileVerdicts(file.bytes.data(), file.bytes.size(), fileName,
-                                                                    file.bareDigest, digests)};
-        bool lists = false;
+        ChecksumFileVerdict verdict{file.name, {}, file.fault};
+        verdict.verdicts.fill(Verdict::None);
+        if (verdict.fault == ChecksumFileFault::None)
+            verdict.verdicts = ChecksumFileVerdicts(file.bytes.data(), file.bytes.size(), fileName, file.bareDigest,
+                                                    digests, &verdict.fault);
+        bool lists = verdict.fault != ChecksumFileFault::None;
         for (Verdict v : verdict.verdicts)
             lists = lists || v != Verdict::None;
         if (lists)

@@ -14,9 +14,11 @@
 
 enum class ChecksumFileRead {
     Read,       // the bytes are the whole file, as it was from start to end of the read
-    Missing,    // there is no file of that name
+    Missing,    // there is no file of that name, or a folder has it
     TooLarge,   // larger than kLargestChecksumFile: not read
-    Unreadable, // it could not be opened or read (locked, a folder, access denied, a device)
+    Locked,     // another program holds it open without sharing it, or holds its bytes locked
+    Denied,     // access denied
+    Unreadable, // it could not be opened or read for another reason (a device, a read error)
     Changed,    // it changed while it was read
 };
 
@@ -28,17 +30,19 @@ enum class ChecksumFileRead {
 ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view, std::string* bytes,
                                   std::wstring* name, const std::function<void()>& whileReading = nullptr);
 
-// A checksum file found beside the file and read whole.
+// A checksum file found beside the file: read whole, or not read, and why.
 struct ChecksumFileFound {
     std::wstring name; // as the file system spells it
     size_t bareDigest; // of its candidate
     std::string bytes;
+    ChecksumFileFault fault = ChecksumFileFault::None; // with no bytes when not None
 };
 
-// The checksum files beside the file at filePath that could be read whole and unchanged, in
-// the order of ChecksumFileCandidates.
+// The checksum files beside the file at filePath, in the order of ChecksumFileCandidates:
+// those read whole and unchanged, and those that are there but could not be.
 std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& filePath, FileSystemView view);
-// What the files say about the file of that name: only those that list it, in their order.
+// What the files say about the file of that name, in their order: those that list it, and
+// those that could not be read or whose bytes are no checksum text, with why.
 std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<ChecksumFileFound>& files,
                                                         const std::wstring& fileName, const ComputedDigests& digests);
 // Both: what the checksum files beside the file at filePath say about it.

@@ -167,10 +167,10 @@ RECT RectInParent(HWND hwnd)
 
 void CMorvaneDlg::ShowChecksumLine(const ChecksumSummary& summary)
 {
-    // No checksum file lists the file: the dialog stays exactly as its template lays it out.
+    // Nothing to say: the dialog stays exactly as its template lays it out.
     HWND lastBox = LastDigestBox().m_hWnd;
     HWND headline = m_ctlHeadline.m_hWnd;
-    if (summary.verdict == Verdict::None || !lastBox || !headline)
+    if (summary.text.empty() || !lastBox || !headline)
         return;
     // What is below the boxes moves down; the line takes the place of the first of it, at
     // the same distance from the boxes, as wide as the headline.
