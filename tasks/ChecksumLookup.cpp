@@ -1,6 +1,7 @@
 #include "tasks/ChecksumLookup.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "framework/Handle.h"
@@ -169,7 +170,10 @@ std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePat
 
 // What the task's thread and the task object share. The thread holds it until it ends.
 struct CChecksumFileTask::Shared {
-    Shared(const std::wstring& filePath, FileSystemView pathView) : path(filePath), view(pathView) {}
+    Shared(const std::wstring& filePath, FileSystemView pathView, std::function<void()> hold)
+        : path(filePath), view(pathView), beforeReading(std::move(hold))
+    {
+    }
     ~Shared()
     {
         if (finished)
@@ -178,14 +182,40 @@ struct CChecksumFileTask::Shared {
     Shared(const Shared&) = delete;
     Shared& operator=(const Shared&) = delete;
 
+    // Reads the files, keeps them and tells whoever follows.
+    void Read()
+    {
+        if (beforeReading)
+            beforeReading();
+        files = ReadChecksumFilesBeside(path, view);
+        HWND target;
+        UINT message;
+        ::AcquireSRWLockExclusive(&guard);
+        done = true;
+        target = window;
+        message = doneMessage;
+        ::ReleaseSRWLockExclusive(&guard);
+        if (finished)
+            ::SetEvent(finished);
+        if (target)
+            ::PostMessageW(target, message, 0, 0);
+    }
+
     const std::wstring path;
     const FileSystemView view;
+    const std::function<void()> beforeReading;
     HANDLE finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); // set once files is written
-    std::vector<ChecksumFileFound> files; // written before finished is set, read only after
+    std::vector<ChecksumFileFound> files; // written before done is set, read only after
+
+    mutable SRWLOCK guard = SRWLOCK_INIT; // guards the fields below
+    bool done = false;
+    HWND window = nullptr;
+    UINT doneMessage = 0;
 };
 
-CChecksumFileTask::CChecksumFileTask(const std::wstring& filePath, FileSystemView view)
-    : m_shared(std::make_shared<Shared>(filePath, view))
+CChecksumFileTask::CChecksumFileTask(const std::wstring& filePath, FileSystemView view,
+                                     std::function<void()> beforeReading)
+    : m_shared(std::make_shared<Shared>(filePath, view, std::move(beforeReading)))
 {
     auto* holder = new std::shared_ptr<Shared>(m_shared);
     if (m_shared->finished) {
@@ -196,27 +226,59 @@ CChecksumFileTask::CChecksumFileTask(const std::wstring& filePath, FileSystemVie
     }
     // No thread or no event to be had: read here.
     delete holder;
-    m_shared->files = ReadChecksumFilesBeside(filePath, view);
-    if (m_shared->finished)
-        ::SetEvent(m_shared->finished);
+    m_shared->Read();
 }
 
 DWORD WINAPI CChecksumFileTask::Run(LPVOID parameter)
 {
     const std::unique_ptr<std::shared_ptr<Shared>> holder(static_cast<std::shared_ptr<Shared>*>(parameter));
-    Shared& shared = **holder;
-    shared.files = ReadChecksumFilesBeside(shared.path, shared.view);
-    ::SetEvent(shared.finished);
+    (*holder)->Read();
     return 0;
+}
+
+bool CChecksumFileTask::Finished() const
+{
+    ::AcquireSRWLockShared(&m_shared->guard);
+    const bool done = m_shared->done;
+    ::ReleaseSRWLockShared(&m_shared->guard);
+    return done;
+}
+
+bool CChecksumFileTask::WaitHandlingMessages(DWORD timeoutMs)
+{
+    HANDLE finished = m_shared->finished;
+    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    while (!Finished()) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (!finished || now >= end)
+            return false;
+        ::MsgWaitForMultipleObjectsEx(1, &finished, static_cast<DWORD>(end - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return Finished();
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
+bool CChecksumFileTask::Follow(HWND window, UINT doneMessage)
+{
+    ::AcquireSRWLockExclusive(&m_shared->guard);
+    m_shared->window = window;
+    m_shared->doneMessage = doneMessage;
+    const bool done = m_shared->done;
+    ::ReleaseSRWLockExclusive(&m_shared->guard);
+    return done;
 }
 
 const std::vector<ChecksumFileFound>& CChecksumFileTask::Files() const
 {
-    // A folder that stops answering (a share whose server went away) must not keep the
-    // results from showing: past the wait, no checksum file has a say, and the reading ends
-    // on its own thread with nobody looking.
+    // A reading that has not finished may be writing the files now: none are shown.
     static const std::vector<ChecksumFileFound> none;
-    if (m_shared->finished && ::WaitForSingleObject(m_shared->finished, kChecksumFileWaitMs) != WAIT_OBJECT_0)
-        return none;
-    return m_shared->files;
+    return Finished() ? m_shared->files : none;
 }

@@ -49,21 +49,35 @@ std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<Checks
 std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePath, FileSystemView view,
                                                      const ComputedDigests& digests);
 
-// How long the results wait for the checksum files to be read.
-constexpr DWORD kChecksumFileWaitMs = 10000;
+// How long the results wait for the checksum files, handling messages meanwhile, so that
+// they usually open with the line in place: a longer reading adds it once it ends.
+constexpr DWORD kChecksumFileShortWaitMs = 300;
 
 // ReadChecksumFilesBeside on a thread of its own, started at once: the names are looked for
-// while the digests are computed and the dialog is made.
+// while the digests are computed and the dialog is made. Nothing here waits for the reading
+// unless asked to, and then only a given time.
 class CChecksumFileTask {
 public:
-    CChecksumFileTask(const std::wstring& filePath, FileSystemView view);
+    // beforeReading, when given, runs on the task's thread before anything is read: a test
+    // holds the reading there.
+    CChecksumFileTask(const std::wstring& filePath, FileSystemView view,
+                      std::function<void()> beforeReading = nullptr);
     // An unfinished reading is left to end on its own thread: nothing here waits for it.
     ~CChecksumFileTask() = default;
     CChecksumFileTask(const CChecksumFileTask&) = delete;
     CChecksumFileTask& operator=(const CChecksumFileTask&) = delete;
 
-    // The files found, waiting for the reading to finish; none when it has not finished
-    // within kChecksumFileWaitMs.
+    // Whether the reading has finished.
+    bool Finished() const;
+    // True when the reading has finished, waiting for it at most the given time while this
+    // thread's messages are handled, so that its windows keep answering. A request to end the
+    // thread (WM_QUIT) ends the wait and is left for the outer loop.
+    bool WaitHandlingMessages(DWORD timeoutMs);
+    // From now on posts doneMessage (wParam and lParam 0) to the window once the reading has
+    // finished. A null window stops the post. True when it has finished already: then no
+    // message comes.
+    bool Follow(HWND window, UINT doneMessage);
+    // The files found once the reading has finished; none before.
     const std::vector<ChecksumFileFound>& Files() const;
 
 private:

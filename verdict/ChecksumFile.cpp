@@ -413,3 +413,8 @@ ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& f
         summary.text += (summary.text.empty() || part->empty() ? L"" : L" ") + *part;
     return summary;
 }
+
+ChecksumSummary ChecksumFilesStillReading()
+{
+    return {Verdict::None, L"Still reading the checksum files beside the file\u2026"};
+}

@@ -106,3 +106,7 @@ struct ChecksumSummary {
     std::wstring text;
 };
 ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& files);
+
+// The line while the checksum files are still being read, long after the results appeared:
+// neutral, without a verdict.
+ChecksumSummary ChecksumFilesStillReading();

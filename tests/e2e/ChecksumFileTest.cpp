@@ -131,7 +131,8 @@ void PointerAway()
 
 // The line shows the text in the colour, with the mark of that colour before it (none in the
 // neutral colour), between the last digest box and the help text, which it pushed down.
-void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COLORREF colour)
+// A line that came after the dialog appeared stands under the buttons instead.
+void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COLORREF colour, bool late = false)
 {
     const bool marked = colour == kGreen || colour == kRed;
     HWND line = opened.Line();
@@ -158,7 +159,10 @@ void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COL
     RECT dialogClient{};
     ::GetClientRect(dialog, &dialogClient);
     EXPECT_GE(at.top, box.bottom);
-    EXPECT_LT(at.bottom, ok.top);
+    if (late)
+        EXPECT_GT(at.top, ok.bottom);
+    else
+        EXPECT_LT(at.bottom, ok.top);
     EXPECT_LE(ok.bottom, dialogClient.bottom) << "the buttons were pushed out of the dialog";
     EXPECT_LE(at.bottom, dialogClient.bottom) << "the line is cut off";
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -214,6 +218,66 @@ TEST(ChecksumFiles, TheLineTellsWhatTheChecksumFilesSay)
         if (HasFailure())
             SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-failure.bmp");
     }
+}
+
+TEST(ChecksumFiles, AReadingThatTakesLongNeverKeepsTheResultsWaiting)
+{
+    ClipboardEmpty();
+    PointerAway();
+    const std::vector<Beside> files = {{L"tool.zip.sha256", sha256 + "\n"}};
+    // How long the results take to appear here, where the checksum files are read at once.
+    ULONGLONG quickMs = 0;
+    {
+        Opened quick(files);
+        const ULONGLONG start = ::GetTickCount64();
+        ASSERT_TRUE(quick.Start());
+        quickMs = ::GetTickCount64() - start;
+        ASSERT_TRUE(quick.Line());
+    }
+
+    ChecksumFilesHold hold;
+    Opened opened(files);
+    EventRecorder shown(EVENT_OBJECT_SHOW, 0);
+    EventRecorder renamed(EVENT_OBJECT_NAMECHANGE, 0);
+    const ULONGLONG start = ::GetTickCount64();
+    HWND dialog = opened.Start();
+    ASSERT_TRUE(dialog);
+    const ULONGLONG appeared = ::GetTickCount64();
+    EXPECT_LT(appeared - start, quickMs + 5000) << "the results waited for the checksum files";
+    EXPECT_FALSE(opened.Line()) << "a line before anything was read: " << WindowText(opened.Line());
+    RECT okAt{};
+    ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okAt);
+
+    // Some seconds on, the line says the reading goes on, in the neutral colour, under the
+    // buttons, which stay where they were.
+    ASSERT_TRUE(WaitUntil([&] { return opened.Line() && ::IsWindowVisible(opened.Line()); }, 20000));
+    EXPECT_GE(::GetTickCount64() - appeared, 9000u);
+    Settle(300);
+    ExpectLine(opened, dialog, L"Still reading the checksum files beside the file\u2026",
+               ::GetSysColor(COLOR_WINDOWTEXT), true);
+    RECT okNow{};
+    ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okNow);
+    EXPECT_TRUE(::EqualRect(&okAt, &okNow)) << "OK moved";
+    EXPECT_FALSE(shown.Take(opened.Line()).empty()) << "screen readers were not told of the line";
+    SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-still-reading.bmp");
+
+    // The reading ends: its verdict replaces the text, and screen readers hear the new one.
+    hold.Release();
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(opened.Line()) != L"Still reading the checksum files beside the "
+                                                                   L"file\u2026"; }, 10000));
+    Settle(300);
+    ExpectLine(opened, dialog, L"tool.zip.sha256 lists this file: SHA-256 matches.", kGreen, true);
+    ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okNow);
+    EXPECT_TRUE(::EqualRect(&okAt, &okNow)) << "OK moved";
+    bool toldName = false;
+    for (const EventRecorder::Event& e : renamed.Take(opened.Line()))
+        toldName = toldName || e.event == EVENT_OBJECT_NAMECHANGE;
+    EXPECT_TRUE(toldName) << "screen readers were not told of the new text";
+    ComApartment com;
+    ClientObject line(opened.Line());
+    EXPECT_EQ(line.Name(), L"tool.zip.sha256 lists this file: SHA-256 matches.");
+    if (HasFailure())
+        SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-failure.bmp");
 }
 
 TEST(ChecksumFiles, ScreenReadersReadTheLine)

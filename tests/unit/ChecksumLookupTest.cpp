@@ -152,7 +152,8 @@ TEST(ChecksumLookup, LooksOnlyBesideTheFile)
     EXPECT_TRUE(LookUpChecksumFiles(file, FileSystemView::Process, {L"", L"", L""}).empty());
 
     // Read on a thread of its own, the same files in the same order.
-    const CChecksumFileTask task(file, FileSystemView::Process);
+    CChecksumFileTask task(file, FileSystemView::Process);
+    ASSERT_TRUE(task.WaitHandlingMessages(30000));
     const std::vector<ChecksumFileFound>& read = task.Files();
     std::vector<std::wstring> names;
     for (const ChecksumFileFound& f : read)
@@ -160,6 +161,52 @@ TEST(ChecksumLookup, LooksOnlyBesideTheFile)
     // SHA1SUMS.txt is read too, and lists only another file.
     EXPECT_EQ(names, (std::vector<std::wstring>{L"tool.zip.sha256", L"SHA1SUMS.txt", L"md5sums", L"sha256sum.txt"}));
     EXPECT_EQ(SummarizeChecksumFiles(ChecksumFileVerdictsOf(read, L"tool.zip", kAll)).text, summary.text);
+}
+
+namespace {
+int g_ticks = 0;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    ++g_ticks;
+}
+} // namespace
+
+TEST(ChecksumLookup, AReadingThatTakesLongIsFollowedWithoutBlockingTheWindows)
+{
+    TempDir dir;
+    const std::wstring file = dir.Write(L"tool.zip", "abc");
+    dir.Write(L"tool.zip.sha256", sha256 + "\n");
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(release);
+    CChecksumFileTask task(file, FileSystemView::Process, [release] { ::WaitForSingleObject(release, INFINITE); });
+    // A window of this thread, as the progress window is: its timer runs while the wait does.
+    HWND window = ::CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    g_ticks = 0;
+    ::SetTimer(window, 1, 10, CountTick);
+    EXPECT_FALSE(task.WaitHandlingMessages(300));
+    EXPECT_GT(g_ticks, 0) << "the window's messages waited";
+    EXPECT_FALSE(task.Finished());
+    EXPECT_TRUE(task.Files().empty());
+
+    constexpr UINT kDone = WM_APP + 9;
+    EXPECT_FALSE(task.Follow(window, kDone));
+    ::SetEvent(release);
+    MSG msg{};
+    const ULONGLONG end = ::GetTickCount64() + 30000;
+    bool told = false;
+    while (!told && ::GetTickCount64() < end) {
+        told = ::PeekMessageW(&msg, window, kDone, kDone, PM_REMOVE);
+        ::Sleep(10);
+    }
+    EXPECT_TRUE(told) << "no message when the reading ended";
+    EXPECT_TRUE(task.Finished());
+    ASSERT_EQ(task.Files().size(), 1u);
+    EXPECT_EQ(task.Files()[0].name, L"tool.zip.sha256");
+    EXPECT_FALSE(::PeekMessageW(&msg, window, kDone, kDone, PM_REMOVE)) << "told twice";
+    EXPECT_TRUE(task.Follow(window, kDone)); // finished: nothing more comes
+    ::DestroyWindow(window);
+    ::CloseHandle(release);
 }
 
 TEST(ChecksumLookup, FilesThereButNotReadAreNamedWithWhy)
