@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -13,7 +15,6 @@
 #include "tasks/DigestTask.h"
 #include "tasks/ProgressDlg.h"
 #include "ui/MorvaneDlg.h"
-#include "verdict/PathFunctions.h"
 
 CMorvaneApp theApp;
 
@@ -57,6 +58,25 @@ CString LongPathOf(const wchar_t* path)
     return result.IsEmpty() ? CString(path) : result;
 }
 
+// A test hook: when MORVANE_TEST_HOLD_CHECKSUM_FILES names an event, the reading of the
+// checksum files waits on its thread until another program sets that event, so that tests can
+// show the results while a reading runs. Nothing but that thread waits, and no more can come
+// of it than of a slow network share: the line comes late, or says it is still reading.
+std::function<void()> TestHoldOfChecksumFiles()
+{
+    wchar_t name[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"MORVANE_TEST_HOLD_CHECKSUM_FILES", name, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
+    const std::wstring event(name, length);
+    return [event] {
+        if (HANDLE held = ::OpenEventW(SYNCHRONIZE, FALSE, event.c_str())) {
+            ::WaitForSingleObject(held, INFINITE);
+            ::CloseHandle(held);
+        }
+    };
+}
+
 } // namespace
 
 void CMorvaneCommandLineInfo::ParseParam(const wchar_t* param, BOOL, BOOL)
@@ -98,7 +118,7 @@ BOOL CMorvaneApp::InitInstance()
     // which so takes over the foreground from it.
     // The checksum files beside the file are read meanwhile, on a thread of their own: only
     // the names looked for are tried, the folder is never listed.
-    const auto checksumFiles = std::make_shared<CChecksumFileTask>(m_strFilePath.str(), view);
+    m_checksumFiles = std::make_shared<CChecksumFileTask>(m_strFilePath.str(), view, TestHoldOfChecksumFiles());
     CDigestTask digests(m_strFilePath, view);
     std::optional<CProgressDlg> progress;
     if (!digests.Wait(kProgressDelayMs)) {
@@ -113,14 +133,10 @@ BOOL CMorvaneApp::InitInstance()
     for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
         if (result.ok[d])
             DigestText(d) = BytesToHex(result.value[d].GetData(), static_cast<unsigned>(result.value[d].GetSize()));
-    // What the checksum files say, once the results dialog asks.
-    const std::wstring fileName = GetFileNameFromPath(m_strFilePath.str());
-    ComputedDigests computed;
-    for (size_t d = 0; d < kChecksumDigestCount; ++d)
-        computed[d] = DigestText(d).str();
-    m_checksums = [checksumFiles, fileName, computed] {
-        return SummarizeChecksumFiles(ChecksumFileVerdictsOf(checksumFiles->Files(), fileName, computed));
-    };
+    // A moment for the checksum files, so that the results usually open with their line; the
+    // progress window, still up, keeps answering meanwhile. A longer reading adds the line
+    // to the open results when it ends.
+    m_checksumFiles->WaitHandlingMessages(kChecksumFileShortWaitMs);
 
     CMorvaneDlg dialog;
     m_pMainWnd = &dialog;

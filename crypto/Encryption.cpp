@@ -256,15 +256,19 @@ bool CCrypto::TransformFile(const CString& inputPath, const CString& outputPath,
 {
     if (!m_hProv || !m_hKey)
         return false;
-    // The input is opened as the digests open a file: any path length, others may go on
-    // reading, writing, renaming and deleting it, and the path read in this process's view,
-    // as the output's is.
-    CHandle input(AfxOpenFileForReading(inputPath.str(), FILE_FLAG_SEQUENTIAL_SCAN));
+    // The input is opened at any path length, in this process's view as the output's is,
+    // and shared for reading only: no one may write it while it is read, and so no name of
+    // it, however reached, opens for writing as the output. File systems and file servers
+    // enforce that per file, where an identity check can be fooled (a server that gives two
+    // shares of one disk different volume serial numbers).
+    CHandle input(AfxOpenFileForReading(inputPath.str(), FILE_FLAG_SEQUENTIAL_SCAN, FileSystemView::Process,
+                                        FILE_SHARE_READ));
     if (!input)
         return false; // nothing made, and a file already at the output path is left alone
     // Opened first and cut only once it is known not to be the input under another name (a
     // hard link, a network or mapped-drive alias): a file made just now cannot be the input;
-    // one that was there must be told apart from it, or nothing is done.
+    // one that was there must be told apart from it, or nothing is done. This second guard
+    // stands where sharing is not enforced.
     const std::wstring outputOpenable = AfxExtendedLengthPath(outputPath.str());
     CHandle output(::CreateFileW(outputOpenable.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -114,9 +114,9 @@ std::wstring AfxSysnativeAsSystem32(const std::wstring& path, const std::wstring
     return path.substr(0, start) + folder + L"\\System32" + path.substr(end);
 }
 
-HANDLE AfxOpenFileForReading(const std::wstring& path, DWORD flagsAndAttributes, FileSystemView view)
+HANDLE AfxOpenFileForReading(const std::wstring& path, DWORD flagsAndAttributes, FileSystemView view,
+                             DWORD share)
 {
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     if (view == FileSystemView::Process) {
         return ::CreateFileW(AfxExtendedLengthPath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                              flagsAndAttributes, nullptr);

@@ -23,10 +23,11 @@ enum class FileSystemView {
 };
 
 // Opens an existing file for reading, letting others read, write, rename and delete it
-// meanwhile. The path may be of any length and is read in the view given. The handle, or
-// INVALID_HANDLE_VALUE.
+// meanwhile unless a narrower share mode is given. The path may be of any length and is read
+// in the view given. The handle, or INVALID_HANDLE_VALUE.
 HANDLE AfxOpenFileForReading(const std::wstring& path, DWORD flagsAndAttributes,
-                             FileSystemView view = FileSystemView::Process);
+                             FileSystemView view = FileSystemView::Process,
+                             DWORD shareMode = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 
 // GetLongPathNameW with the path read in the view given: same arguments and result.
 DWORD AfxGetLongPathName(const wchar_t* path, wchar_t* buffer, DWORD size, FileSystemView view);

@@ -1,6 +1,7 @@
 #include "tasks/ChecksumLookup.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "framework/Handle.h"
@@ -13,11 +14,17 @@ struct FileState {
     FILETIME lastWrite;
 };
 
-bool GetFileState(HANDLE file, FileState* state)
+// False for a folder (and *folder true, when given) or when the state cannot be had.
+bool GetFileState(HANDLE file, FileState* state, bool* folder = nullptr)
 {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!::GetFileInformationByHandle(file, &info))
         return false;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (folder)
+            *folder = true;
+        return false;
+    }
     state->size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     state->lastWrite = info.ftLastWriteTime;
     return true;
@@ -26,6 +33,34 @@ bool GetFileState(HANDLE file, FileState* state)
 bool SameState(const FileState& a, const FileState& b)
 {
     return a.size == b.size && ::CompareFileTime(&a.lastWrite, &b.lastWrite) == 0;
+}
+
+// Whether a folder has the name: Windows refuses to open one as a file.
+bool IsFolder(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(AfxExtendedLengthPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// What the line says of a file that is there but was not read.
+ChecksumFileFault FaultOf(ChecksumFileRead read)
+{
+    switch (read) {
+    case ChecksumFileRead::TooLarge:
+        return ChecksumFileFault::TooLarge;
+    case ChecksumFileRead::Locked:
+        return ChecksumFileFault::Locked;
+    case ChecksumFileRead::Denied:
+        return ChecksumFileFault::Denied;
+    case ChecksumFileRead::Changed:
+        return ChecksumFileFault::Changed;
+    case ChecksumFileRead::Unreadable:
+        return ChecksumFileFault::Unreadable;
+    case ChecksumFileRead::Read:
+    case ChecksumFileRead::Missing:
+        break;
+    }
+    return ChecksumFileFault::None;
 }
 
 // The last part of the name the file system keeps for the open file, or empty.
@@ -49,13 +84,17 @@ ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view,
     CHandle file(AfxOpenFileForReading(path, FILE_FLAG_SEQUENTIAL_SCAN, view));
     if (!file) {
         const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ChecksumFileRead::Missing
-                                                                             : ChecksumFileRead::Unreadable;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || IsFolder(path))
+            return ChecksumFileRead::Missing;
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? ChecksumFileRead::Locked
+               : error == ERROR_ACCESS_DENIED                                     ? ChecksumFileRead::Denied
+                                                                                  : ChecksumFileRead::Unreadable;
     }
     // Only a file on a disk: a device or pipe could keep a read waiting for ever.
     FileState before{};
-    if (::GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileState(file.Get(), &before))
-        return ChecksumFileRead::Unreadable;
+    bool folder = false;
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileState(file.Get(), &before, &folder))
+        return folder ? ChecksumFileRead::Missing : ChecksumFileRead::Unreadable;
     if (before.size > kLargestChecksumFile)
         return ChecksumFileRead::TooLarge;
     const std::wstring known = NameOfOpenFile(file.Get());
@@ -72,7 +111,7 @@ ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view,
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(read.size() - got, 1 << 20));
         DWORD n = 0;
         if (!::ReadFile(file.Get(), &read[got], chunk, &n, nullptr))
-            return ChecksumFileRead::Unreadable;
+            return ::GetLastError() == ERROR_LOCK_VIOLATION ? ChecksumFileRead::Locked : ChecksumFileRead::Unreadable;
         if (n == 0)
             break;
         got += n;
@@ -95,8 +134,11 @@ std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& fileP
     for (const ChecksumFileCandidate& candidate : ChecksumFileCandidates(fileName)) {
         ChecksumFileFound file{std::wstring(), candidate.bareDigest, std::string()};
         const std::wstring path = folder.empty() ? candidate.name : folder + L"\\" + candidate.name;
-        if (ReadChecksumFile(path, view, &file.bytes, &file.name) == ChecksumFileRead::Read)
-            found.push_back(std::move(file));
+        const ChecksumFileRead read = ReadChecksumFile(path, view, &file.bytes, &file.name);
+        if (read == ChecksumFileRead::Missing)
+            continue;
+        file.fault = FaultOf(read);
+        found.push_back(std::move(file));
     }
     return found;
 }
@@ -106,9 +148,12 @@ std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<Checks
 {
     std::vector<ChecksumFileVerdict> verdicts;
     for (const ChecksumFileFound& file : files) {
-        ChecksumFileVerdict verdict{file.name, ChecksumFileVerdicts(file.bytes.data(), file.bytes.size(), fileName,
-                                                                    file.bareDigest, digests)};
-        bool lists = false;
+        ChecksumFileVerdict verdict{file.name, {}, file.fault};
+        verdict.verdicts.fill(Verdict::None);
+        if (verdict.fault == ChecksumFileFault::None)
+            verdict.verdicts = ChecksumFileVerdicts(file.bytes.data(), file.bytes.size(), fileName, file.bareDigest,
+                                                    digests, &verdict.fault);
+        bool lists = verdict.fault != ChecksumFileFault::None;
         for (Verdict v : verdict.verdicts)
             lists = lists || v != Verdict::None;
         if (lists)
@@ -125,7 +170,10 @@ std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePat
 
 // What the task's thread and the task object share. The thread holds it until it ends.
 struct CChecksumFileTask::Shared {
-    Shared(const std::wstring& filePath, FileSystemView pathView) : path(filePath), view(pathView) {}
+    Shared(const std::wstring& filePath, FileSystemView pathView, std::function<void()> hold)
+        : path(filePath), view(pathView), beforeReading(std::move(hold))
+    {
+    }
     ~Shared()
     {
         if (finished)
@@ -134,14 +182,40 @@ struct CChecksumFileTask::Shared {
     Shared(const Shared&) = delete;
     Shared& operator=(const Shared&) = delete;
 
+    // Reads the files, keeps them and tells whoever follows.
+    void Read()
+    {
+        if (beforeReading)
+            beforeReading();
+        files = ReadChecksumFilesBeside(path, view);
+        HWND target;
+        UINT message;
+        ::AcquireSRWLockExclusive(&guard);
+        done = true;
+        target = window;
+        message = doneMessage;
+        ::ReleaseSRWLockExclusive(&guard);
+        if (finished)
+            ::SetEvent(finished);
+        if (target)
+            ::PostMessageW(target, message, 0, 0);
+    }
+
     const std::wstring path;
     const FileSystemView view;
+    const std::function<void()> beforeReading;
     HANDLE finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); // set once files is written
-    std::vector<ChecksumFileFound> files; // written before finished is set, read only after
+    std::vector<ChecksumFileFound> files; // written before done is set, read only after
+
+    mutable SRWLOCK guard = SRWLOCK_INIT; // guards the fields below
+    bool done = false;
+    HWND window = nullptr;
+    UINT doneMessage = 0;
 };
 
-CChecksumFileTask::CChecksumFileTask(const std::wstring& filePath, FileSystemView view)
-    : m_shared(std::make_shared<Shared>(filePath, view))
+CChecksumFileTask::CChecksumFileTask(const std::wstring& filePath, FileSystemView view,
+                                     std::function<void()> beforeReading)
+    : m_shared(std::make_shared<Shared>(filePath, view, std::move(beforeReading)))
 {
     auto* holder = new std::shared_ptr<Shared>(m_shared);
     if (m_shared->finished) {
@@ -152,27 +226,59 @@ CChecksumFileTask::CChecksumFileTask(const std::wstring& filePath, FileSystemVie
     }
     // No thread or no event to be had: read here.
     delete holder;
-    m_shared->files = ReadChecksumFilesBeside(filePath, view);
-    if (m_shared->finished)
-        ::SetEvent(m_shared->finished);
+    m_shared->Read();
 }
 
 DWORD WINAPI CChecksumFileTask::Run(LPVOID parameter)
 {
     const std::unique_ptr<std::shared_ptr<Shared>> holder(static_cast<std::shared_ptr<Shared>*>(parameter));
-    Shared& shared = **holder;
-    shared.files = ReadChecksumFilesBeside(shared.path, shared.view);
-    ::SetEvent(shared.finished);
+    (*holder)->Read();
     return 0;
+}
+
+bool CChecksumFileTask::Finished() const
+{
+    ::AcquireSRWLockShared(&m_shared->guard);
+    const bool done = m_shared->done;
+    ::ReleaseSRWLockShared(&m_shared->guard);
+    return done;
+}
+
+bool CChecksumFileTask::WaitHandlingMessages(DWORD timeoutMs)
+{
+    HANDLE finished = m_shared->finished;
+    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    while (!Finished()) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (!finished || now >= end)
+            return false;
+        ::MsgWaitForMultipleObjectsEx(1, &finished, static_cast<DWORD>(end - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return Finished();
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
+bool CChecksumFileTask::Follow(HWND window, UINT doneMessage)
+{
+    ::AcquireSRWLockExclusive(&m_shared->guard);
+    m_shared->window = window;
+    m_shared->doneMessage = doneMessage;
+    const bool done = m_shared->done;
+    ::ReleaseSRWLockExclusive(&m_shared->guard);
+    return done;
 }
 
 const std::vector<ChecksumFileFound>& CChecksumFileTask::Files() const
 {
-    // A folder that stops answering (a share whose server went away) must not keep the
-    // results from showing: past the wait, no checksum file has a say, and the reading ends
-    // on its own thread with nobody looking.
+    // A reading that has not finished may be writing the files now: none are shown.
     static const std::vector<ChecksumFileFound> none;
-    if (m_shared->finished && ::WaitForSingleObject(m_shared->finished, kChecksumFileWaitMs) != WAIT_OBJECT_0)
-        return none;
-    return m_shared->files;
+    return Finished() ? m_shared->files : none;
 }

@@ -14,9 +14,11 @@
 
 enum class ChecksumFileRead {
     Read,       // the bytes are the whole file, as it was from start to end of the read
-    Missing,    // there is no file of that name
+    Missing,    // there is no file of that name, or a folder has it
     TooLarge,   // larger than kLargestChecksumFile: not read
-    Unreadable, // it could not be opened or read (locked, a folder, access denied, a device)
+    Locked,     // another program holds it open without sharing it, or holds its bytes locked
+    Denied,     // access denied
+    Unreadable, // it could not be opened or read for another reason (a device, a read error)
     Changed,    // it changed while it was read
 };
 
@@ -28,38 +30,54 @@ enum class ChecksumFileRead {
 ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view, std::string* bytes,
                                   std::wstring* name, const std::function<void()>& whileReading = nullptr);
 
-// A checksum file found beside the file and read whole.
+// A checksum file found beside the file: read whole, or not read, and why.
 struct ChecksumFileFound {
     std::wstring name; // as the file system spells it
     size_t bareDigest; // of its candidate
     std::string bytes;
+    ChecksumFileFault fault = ChecksumFileFault::None; // with no bytes when not None
 };
 
-// The checksum files beside the file at filePath that could be read whole and unchanged, in
-// the order of ChecksumFileCandidates.
+// The checksum files beside the file at filePath, in the order of ChecksumFileCandidates:
+// those read whole and unchanged, and those that are there but could not be.
 std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& filePath, FileSystemView view);
-// What the files say about the file of that name: only those that list it, in their order.
+// What the files say about the file of that name, in their order: those that list it, and
+// those that could not be read or whose bytes are no checksum text, with why.
 std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<ChecksumFileFound>& files,
                                                         const std::wstring& fileName, const ComputedDigests& digests);
 // Both: what the checksum files beside the file at filePath say about it.
 std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePath, FileSystemView view,
                                                      const ComputedDigests& digests);
 
-// How long the results wait for the checksum files to be read.
-constexpr DWORD kChecksumFileWaitMs = 10000;
+// How long the results wait for the checksum files, handling messages meanwhile, so that
+// they usually open with the line in place: a longer reading adds it once it ends.
+constexpr DWORD kChecksumFileShortWaitMs = 300;
 
 // ReadChecksumFilesBeside on a thread of its own, started at once: the names are looked for
-// while the digests are computed and the dialog is made.
+// while the digests are computed and the dialog is made. Nothing here waits for the reading
+// unless asked to, and then only a given time.
 class CChecksumFileTask {
 public:
-    CChecksumFileTask(const std::wstring& filePath, FileSystemView view);
+    // beforeReading, when given, runs on the task's thread before anything is read: a test
+    // holds the reading there.
+    CChecksumFileTask(const std::wstring& filePath, FileSystemView view,
+                      std::function<void()> beforeReading = nullptr);
     // An unfinished reading is left to end on its own thread: nothing here waits for it.
     ~CChecksumFileTask() = default;
     CChecksumFileTask(const CChecksumFileTask&) = delete;
     CChecksumFileTask& operator=(const CChecksumFileTask&) = delete;
 
-    // The files found, waiting for the reading to finish; none when it has not finished
-    // within kChecksumFileWaitMs.
+    // Whether the reading has finished.
+    bool Finished() const;
+    // True when the reading has finished, waiting for it at most the given time while this
+    // thread's messages are handled, so that its windows keep answering. A request to end the
+    // thread (WM_QUIT) ends the wait and is left for the outer loop.
+    bool WaitHandlingMessages(DWORD timeoutMs);
+    // From now on posts doneMessage (wParam and lParam 0) to the window once the reading has
+    // finished. A null window stops the post. True when it has finished already: then no
+    // message comes.
+    bool Follow(HWND window, UINT doneMessage);
+    // The files found once the reading has finished; none before.
     const std::vector<ChecksumFileFound>& Files() const;
 
 private:

@@ -1,10 +1,11 @@
 #pragma once
 // The file whose digests are shown and its digest texts: written once at start-up, before
 // the results dialog exists, and only read afterwards.
-#include <functional>
+#include <memory>
 
 #include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
+#include "tasks/ChecksumLookup.h"
 #include "verdict/ChecksumFile.h"
 
 struct CHashState {
@@ -13,9 +14,13 @@ struct CHashState {
     CString m_strMD5;      // 32 uppercase hex digits, or empty when the digest failed
     CString m_strSHA;      // 40 uppercase hex digits, or empty when the digest failed
     CString m_strSHA256;   // 64 uppercase hex digits, or empty when the digest failed
-    // What the checksum files beside the file say about it (no verdict when none lists it),
-    // waiting for their reading to finish; empty when nobody looks for them.
-    std::function<ChecksumSummary()> m_checksums;
+    // The reading of the checksum files beside the file, which may still be running when the
+    // results appear; null when nobody looks for them.
+    std::shared_ptr<CChecksumFileTask> m_checksumFiles;
+
+    // What the checksum files say about the file, once their reading has finished: no text
+    // when none lists it and none could not be read, or when the reading has not finished.
+    ChecksumSummary ChecksumFilesSummary() const;
 
     // The digest text of a row of the table of algorithms.
     CString& DigestText(size_t digest)

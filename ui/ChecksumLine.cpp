@@ -52,6 +52,17 @@ bool CChecksumLine::Create(HWND parent, int id, HWND insertAfter, const std::wst
     return true;
 }
 
+void CChecksumLine::SetContent(const std::wstring& text, Verdict verdict)
+{
+    m_text = text;
+    m_verdict = verdict;
+    if (!m_hWnd)
+        return;
+    ::SetWindowTextW(m_hWnd, text.c_str());
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    m_accessible.Notify(EVENT_OBJECT_NAMECHANGE);
+}
+
 COLORREF CChecksumLine::Colour() const
 {
     return VerdictColour(m_verdict, ::GetSysColor(COLOR_WINDOWTEXT));

@@ -11,9 +11,15 @@
 class CChecksumLine : public CWnd, private CAccessibleSource {
 public:
     // Creates the line as a hidden child of the parent with the id, with the parent's font, the text and
-    // the verdict (Match or Mismatch), next after insertAfter in the order screen readers and
-    // the keyboard follow. False when the window cannot be made.
+    // the verdict (Match, Mismatch, or None for a neutral text without a mark), next after
+    // insertAfter in the order screen readers and the keyboard follow. False when the window
+    // cannot be made.
     bool Create(HWND parent, int id, HWND insertAfter, const std::wstring& text, Verdict verdict);
+    // Shows another text and verdict, and tells screen readers of the new name.
+    void SetContent(const std::wstring& text, Verdict verdict);
+    // Tells screen readers that the line appeared after its dialog: not every system does
+    // when a child window is shown.
+    void AnnounceShown() const { m_accessible.Notify(EVENT_OBJECT_SHOW); }
     // The height that the text needs at the width, in the line's font: one line at least.
     int HeightFor(int width) const;
     Verdict GetVerdict() const { return m_verdict; }

@@ -24,11 +24,18 @@ BEGIN_MESSAGE_MAP(CMorvaneDlg, CDialog)
     ON_WM_TIMER()
     ON_BN_CLICKED(IDC_SAVE, OnBnClickedSave)
     ON_MESSAGE(WM_DPICHANGED, OnDpiChanged)
+    ON_MESSAGE(WM_CHECKSUMS_DONE, OnChecksumsDone)
 END_MESSAGE_MAP()
 
 CMorvaneDlg::CMorvaneDlg() : CDialog(IDD_MORVANE_DIALOG, nullptr)
 {
     m_hIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
+
+CMorvaneDlg::~CMorvaneDlg()
+{
+    if (const CHashState* state = AfxGetHashState(); state && state->m_checksumFiles)
+        state->m_checksumFiles->Follow(nullptr, 0);
 }
 
 void CMorvaneDlg::DoDataExchange(CDataExchange* pDX)
@@ -92,8 +99,7 @@ BOOL CMorvaneDlg::OnInitDialog()
     }
 
     UpdateData(FALSE);
-    if (const CHashState* state = AfxGetHashState())
-        ShowChecksumLine(state->m_checksums ? state->m_checksums() : ChecksumSummary());
+    StartChecksumLine();
 
     // The first paint already shows the colours for what the clipboard holds now.
     UpdateHashColours();
@@ -169,10 +175,10 @@ RECT RectInParent(HWND hwnd)
 
 void CMorvaneDlg::ShowChecksumLine(const ChecksumSummary& summary)
 {
-    // No checksum file lists the file: the dialog stays exactly as its template lays it out.
+    // Nothing to say: the dialog stays exactly as its template lays it out.
     HWND lastBox = LastDigestBox().m_hWnd;
     HWND headline = m_ctlHeadline.m_hWnd;
-    if (summary.verdict == Verdict::None || !lastBox || !headline)
+    if (summary.text.empty() || !lastBox || !headline)
         return;
     // What is below the boxes moves down; the line takes the place of the first of it, at
     // the same distance from the boxes, as wide as the headline.
@@ -188,21 +194,118 @@ void CMorvaneDlg::ShowChecksumLine(const ChecksumSummary& summary)
     }
     if (below.empty())
         return;
-    HWND mark = LastDigestBox().MarkWindow();
-    if (!m_ctlChecksumLine.Create(m_hWnd, IDC_CHECKSUM_LINE, mark ? mark : lastBox, summary.text, summary.verdict))
+    RECT place{};
+    if (!MakeChecksumLine(summary, &place))
         return;
-    const RECT across = RectInParent(headline);
-    const int width = across.right - across.left;
-    const int height = m_ctlChecksumLine.HeightFor(width);
-    const int shift = height + (top - box.bottom);
-    ::SetWindowPos(m_ctlChecksumLine.m_hWnd, nullptr, across.left, top, width, height,
+    const int shift = place.bottom + (top - box.bottom);
+    ::SetWindowPos(m_ctlChecksumLine.m_hWnd, nullptr, place.left, top, place.right - place.left, place.bottom,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     for (const auto& [child, r] : below)
         ::SetWindowPos(child, nullptr, r.left, r.top + shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GrowDown(shift);
+}
+
+bool CMorvaneDlg::MakeChecksumLine(const ChecksumSummary& summary, RECT* place)
+{
+    HWND lastBox = LastDigestBox().m_hWnd;
+    HWND mark = LastDigestBox().MarkWindow();
+    if (!m_ctlChecksumLine.Create(m_hWnd, IDC_CHECKSUM_LINE, mark ? mark : lastBox, summary.text, summary.verdict))
+        return false;
+    const RECT across = RectInParent(m_ctlHeadline.m_hWnd);
+    *place = RECT{across.left, 0, across.right, m_ctlChecksumLine.HeightFor(across.right - across.left)};
+    return true;
+}
+
+void CMorvaneDlg::GrowDown(int pixels)
+{
     RECT window{};
     ::GetWindowRect(m_hWnd, &window);
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + shift,
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + pixels,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMorvaneDlg::StartChecksumLine()
+{
+    const CHashState* state = AfxGetHashState();
+    if (!state || !state->m_checksumFiles)
+        return;
+    if (state->m_checksumFiles->Follow(m_hWnd, WM_CHECKSUMS_DONE)) {
+        ShowChecksumLine(state->ChecksumFilesSummary());
+        return;
+    }
+    // The dialog appears without the line. The reading posts when it ends; the timer looks
+    // too, for the still-reading line, and in case that post was lost.
+    m_bChecksumsPending = true;
+    m_checksumsSince = ::GetTickCount64();
+    SetTimer(ID_TIMER_CHECKSUMS, kChecksumPollMs, nullptr);
+}
+
+LRESULT CMorvaneDlg::OnChecksumsDone(WPARAM, LPARAM)
+{
+    CheckChecksumReading();
+    return 0;
+}
+
+void CMorvaneDlg::CheckChecksumReading()
+{
+    const CHashState* state = AfxGetHashState();
+    if (!m_bChecksumsPending || !state || !state->m_checksumFiles)
+        return;
+    if (state->m_checksumFiles->Finished()) {
+        m_bChecksumsPending = false;
+        ::KillTimer(m_hWnd, ID_TIMER_CHECKSUMS);
+        state->m_checksumFiles->Follow(nullptr, 0);
+        ShowLateChecksumLine(state->ChecksumFilesSummary());
+    } else if (!m_ctlChecksumLine.m_hWnd && ::GetTickCount64() - m_checksumsSince >= kChecksumSlowMs) {
+        ShowLateChecksumLine(ChecksumFilesStillReading());
+    }
+}
+
+void CMorvaneDlg::ShowLateChecksumLine(const ChecksumSummary& summary)
+{
+    // The line comes after the dialog appeared, when the pointer may be on a button: it goes
+    // under the buttons, and the dialog grows at its bottom edge, so that nothing moves.
+    HWND line = m_ctlChecksumLine.m_hWnd;
+    const auto grow = [this](int by) {
+        GrowDown(by);
+        m_nLateLineGrowth += by;
+    };
+    if (line) {
+        const RECT at = RectInParent(line);
+        if (summary.text.empty()) {
+            // Nothing to say after all: the still-reading line goes, and the room it took.
+            ::ShowWindow(line, SW_HIDE);
+            grow(-m_nLateLineGrowth);
+            return;
+        }
+        m_ctlChecksumLine.SetContent(summary.text, summary.verdict);
+        const int height = m_ctlChecksumLine.HeightFor(at.right - at.left);
+        ::SetWindowPos(line, nullptr, 0, 0, at.right - at.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        grow(height - (at.bottom - at.top));
+        return;
+    }
+    HWND lastBox = LastDigestBox().m_hWnd;
+    HWND headline = m_ctlHeadline.m_hWnd;
+    if (summary.text.empty() || !lastBox || !headline)
+        return;
+    // As far under the lowest control as the first control under the boxes is under them.
+    const RECT box = RectInParent(lastBox);
+    int first = INT_MAX, lowest = box.bottom;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const RECT r = RectInParent(child);
+        if (r.top >= box.bottom)
+            first = std::min<int>(first, r.top);
+        lowest = std::max<int>(lowest, r.bottom);
+    }
+    const int gap = first == INT_MAX ? 0 : first - box.bottom;
+    RECT place{};
+    if (!MakeChecksumLine(summary, &place))
+        return;
+    grow(gap + place.bottom);
+    // Shown once there is room for it, and heard.
+    ::SetWindowPos(m_ctlChecksumLine.m_hWnd, nullptr, place.left, lowest + gap, place.right - place.left,
+                   place.bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_ctlChecksumLine.AnnounceShown();
 }
 
 HCURSOR CMorvaneDlg::OnQueryDragIcon()
@@ -240,8 +343,12 @@ LRESULT CMorvaneDlg::OnLinkNotify(WPARAM wParam, LPARAM)
     return 0;
 }
 
-void CMorvaneDlg::OnTimer(UINT_PTR)
+void CMorvaneDlg::OnTimer(UINT_PTR id)
 {
+    if (id == ID_TIMER_CHECKSUMS) {
+        CheckChecksumReading();
+        return;
+    }
     UpdateHashColours();
     Default();
 }

@@ -18,10 +18,19 @@ constexpr UINT WM_LINK_NOTIFY = WM_APP + 1;
 // Polls the clipboard while the dialog exists.
 constexpr UINT_PTR ID_TIMER_CLIPBOARD = 69;
 constexpr UINT kClipboardPollMs = 50;
+// Posted by the checksum files' reading when it ends (wParam and lParam 0).
+constexpr UINT WM_CHECKSUMS_DONE = WM_APP + 4;
+// Looks at a reading of the checksum files that outlasted the short wait before the results.
+constexpr UINT_PTR ID_TIMER_CHECKSUMS = 70;
+constexpr UINT kChecksumPollMs = 500;
+// From this long after the results appeared, a reading still running says so in the line.
+constexpr ULONGLONG kChecksumSlowMs = 10000;
 
 class CMorvaneDlg : public CDialog {
 public:
     CMorvaneDlg();
+    // Stops the checksum files' reading from posting to the window that was.
+    ~CMorvaneDlg() override;
     enum { IDD = IDD_MORVANE_DIALOG };
 
 protected:
@@ -42,6 +51,9 @@ protected:
     // The dialog moved to a monitor of another DPI (or the DPI changed): the system lays the
     // dialog out again; the icons follow.
     LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    // Posted by the checksum files' reading, but possibly by any program: counts only when the
+    // reading has finished.
+    LRESULT OnChecksumsDone(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 public:
@@ -81,8 +93,24 @@ private:
     // Shows the checksum files' verdict in a line under the digest boxes, moving what is
     // below them down and the dialog's bottom edge with it. Without a verdict nothing changes.
     void ShowChecksumLine(const ChecksumSummary& summary);
+    // The checksum line at once when the reading has finished; else the reading is followed.
+    void StartChecksumLine();
+    // A reading that outlasted the short wait: its line once it has finished; until then,
+    // from kChecksumSlowMs after the dialog appeared, a line that says it is still reading.
+    void CheckChecksumReading();
+    // Shows the summary in a line under everything else, or replaces the one shown there,
+    // growing or shrinking the dialog at its bottom edge: nothing the pointer may be on moves.
+    void ShowLateChecksumLine(const ChecksumSummary& summary);
+    // Makes the checksum line, hidden, next after the last box in the reading order: its
+    // place as wide as the headline, top 0 and bottom its height. False when it cannot be made.
+    bool MakeChecksumLine(const ChecksumSummary& summary, RECT* place);
+    // Moves the dialog's bottom edge down by the pixels (up when negative).
+    void GrowDown(int pixels);
 
     CChecksumLine m_ctlChecksumLine;
+    bool m_bChecksumsPending = false; // the reading had not finished when the dialog appeared
+    ULONGLONG m_checksumsSince = 0;   // when the dialog appeared
+    int m_nLateLineGrowth = 0;        // what the late line added to the dialog's height
 
     // The caption (small) and task-switching (large) icons at the window's DPI.
     UniqueIcon m_iconSmall;

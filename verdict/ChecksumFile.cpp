@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 #include "crypto/DigestAlgorithms.h"
 
 namespace {
@@ -141,6 +143,9 @@ Listing ParseLine(const std::wstring& text, size_t begin, size_t end)
         ++begin;
     while (end > begin && IsBlank(text[end - 1]))
         --end;
+    // Two files joined each bring their byte-order mark, which then starts a line.
+    while (begin < end && (text[begin] == 0xFEFF || IsBlank(text[begin])))
+        ++begin;
     const std::wstring line = text.substr(begin, end - begin);
     Listing listing;
     // Blank lines and comments list nothing. A line that begins with a backslash names its
@@ -183,6 +188,31 @@ Listing ParseLine(const std::wstring& text, size_t begin, size_t end)
         listing.hex = hex;
     }
     return listing;
+}
+
+// The fault in a few words, after "could not be read: ".
+const wchar_t* FaultText(ChecksumFileFault fault)
+{
+    switch (fault) {
+    case ChecksumFileFault::Locked:
+        return L"locked";
+    case ChecksumFileFault::TooLarge:
+        return L"larger than 16 MiB";
+    case ChecksumFileFault::Denied:
+        return L"access denied";
+    case ChecksumFileFault::Changed:
+        return L"changed while read";
+    case ChecksumFileFault::Binary:
+        return L"binary content";
+    case ChecksumFileFault::BadEncoding:
+        return L"not UTF-8 or UTF-16 text";
+    case ChecksumFileFault::LongLine:
+        return L"a line too long";
+    case ChecksumFileFault::None:
+    case ChecksumFileFault::Unreadable:
+        break;
+    }
+    return L"read error";
 }
 
 // "A", "A and B", "A, B and C".
@@ -314,11 +344,16 @@ std::vector<ChecksumFileCandidate> ChecksumFileCandidates(const std::wstring& fi
     return candidates;
 }
 
-bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text)
+bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, ChecksumFileFault* fault)
 {
+    ChecksumFileFault ignored;
+    ChecksumFileFault& why = fault ? *fault : ignored;
+    why = ChecksumFileFault::None;
     text->clear();
-    if (size > kLargestChecksumFile)
+    if (size > kLargestChecksumFile) {
+        why = ChecksumFileFault::TooLarge;
         return false;
+    }
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
     std::wstring decoded;
     bool ok;
@@ -330,15 +365,20 @@ bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text)
         ok = DecodeUtf16(p + 2, size - 2, true, &decoded);
     else
         ok = DecodeUtf8(p, size, &decoded);
-    if (!ok)
+    if (!ok) {
+        why = ChecksumFileFault::BadEncoding;
         return false;
+    }
     size_t lineLength = 0;
     for (wchar_t c : decoded) {
-        if (IsBinary(c))
+        if (IsBinary(c)) {
+            why = ChecksumFileFault::Binary;
             return false;
+        }
         if (c == L'\n') {
             lineLength = 0;
         } else if (c != L'\r' && ++lineLength > kLongestChecksumLine) {
+            why = ChecksumFileFault::LongLine;
             return false;
         }
     }
@@ -384,10 +424,10 @@ ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstri
 }
 
 ChecksumVerdicts ChecksumFileVerdicts(const void* bytes, size_t size, const std::wstring& fileName,
-                                      size_t bareDigest, const ComputedDigests& digests)
+                                      size_t bareDigest, const ComputedDigests& digests, ChecksumFileFault* fault)
 {
     std::wstring text;
-    if (!DecodeChecksumText(bytes, size, &text)) {
+    if (!DecodeChecksumText(bytes, size, &text, fault)) {
         ChecksumVerdicts none;
         none.fill(Verdict::None);
         return none;
@@ -397,9 +437,13 @@ ChecksumVerdicts ChecksumFileVerdicts(const void* bytes, size_t size, const std:
 
 ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& files)
 {
-    std::wstring differ, agree;
+    std::wstring differ, unread, agree;
     bool anyMatch = false, anyMismatch = false;
     for (const ChecksumFileVerdict& file : files) {
+        if (file.fault != ChecksumFileFault::None) {
+            unread += (unread.empty() ? L"" : L" ") + file.name + L" could not be read: " + FaultText(file.fault) + L".";
+            continue;
+        }
         std::vector<size_t> matched, mismatched;
         for (size_t d = 0; d < kChecksumDigestCount; ++d) {
             if (file.verdicts[d] == Verdict::Match)
@@ -421,8 +465,14 @@ ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& f
     ChecksumSummary summary;
     if (anyMismatch)
         summary.verdict = Verdict::Mismatch;
-    else if (anyMatch)
+    else if (anyMatch && unread.empty())
         summary.verdict = Verdict::Match;
-    summary.text = differ + (!differ.empty() && !agree.empty() ? L" " : L"") + agree;
+    for (const std::wstring* part : {&differ, &unread, &agree})
+        summary.text += (summary.text.empty() || part->empty() ? L"" : L" ") + *part;
     return summary;
+}
+
+ChecksumSummary ChecksumFilesStillReading()
+{
+    return {Verdict::None, L"Still reading the checksum files beside the file\u2026"};
 }

@@ -47,11 +47,26 @@ constexpr size_t kLargestChecksumFile = 16 * 1024 * 1024;
 // a digest and the words around it.
 constexpr size_t kLongestChecksumLine = 32767 + 128;
 
+// Why a checksum file that is there says nothing: it could not be read, or its bytes are no
+// checksum text.
+enum class ChecksumFileFault {
+    None,        // read whole, and its bytes are checksum text
+    Locked,      // another program holds it open without sharing it, or holds its bytes locked
+    TooLarge,    // larger than kLargestChecksumFile
+    Denied,      // access denied
+    Unreadable,  // it could not be opened or read for another reason
+    Changed,     // it changed while it was read
+    Binary,      // a NUL or another control character than tab, CR and LF
+    BadEncoding, // neither valid UTF-8 nor UTF-16 with its byte-order mark
+    LongLine,    // a line longer than kLongestChecksumLine
+};
+
 // The text of a checksum file's bytes: UTF-8 with or without its byte-order mark, or UTF-16
 // (little or big endian) with its mark. False, and no text, for bytes that are no such text:
 // more than kLargestChecksumFile of them, an invalid encoding, a NUL or another control
-// character than tab, CR and LF, or a line longer than kLongestChecksumLine.
-bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text);
+// character than tab, CR and LF, or a line longer than kLongestChecksumLine; *fault, when
+// given, says which (None for a text).
+bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, ChecksumFileFault* fault = nullptr);
 
 // The pieces of a listing's text that the clipboard's verdicts read as well.
 bool IsHexDigit(wchar_t c);
@@ -84,26 +99,37 @@ bool SameFileName(const std::wstring& a, const std::wstring& b);
 // with this file's name and a digest of a computed digest's length (of the named one in the
 // second form); or, when bareDigest names a digest, only that digest's hexadecimal text.
 // Names with a folder in them never list the file. Digests compare without regard to case.
+// Byte-order marks at the start of a line (left where files were joined) are skipped.
 ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName, size_t bareDigest,
                                       const ComputedDigests& digests);
-// The same from the checksum file's bytes: no verdict at all when they are no checksum text.
+// The same from the checksum file's bytes: no verdict at all when they are no checksum text,
+// and then *fault, when given, says why.
 ChecksumVerdicts ChecksumFileVerdicts(const void* bytes, size_t size, const std::wstring& fileName,
-                                      size_t bareDigest, const ComputedDigests& digests);
+                                      size_t bareDigest, const ComputedDigests& digests,
+                                      ChecksumFileFault* fault = nullptr);
 
-// What one checksum file beside the file says about it.
+// What one checksum file beside the file says about it, or why it says nothing.
 struct ChecksumFileVerdict {
     std::wstring name; // the checksum file's name, as the user knows it
     ChecksumVerdicts verdicts;
+    ChecksumFileFault fault = ChecksumFileFault::None; // with no verdicts when not None
 };
 
 // The line that tells the user what the checksum files say, and its verdict: Mismatch when
-// any listed digest differs (whatever else matches), Match when every listed one matches,
-// None (and no text) when no checksum file lists the file. The text names each checksum file
-// that lists the file and each digest it lists, those that differ first:
+// any listed digest differs (whatever else matches or could not be read); otherwise None when
+// a checksum file could not be read, since it might have said otherwise; Match when every
+// listed digest matches; None (and no text) when no checksum file lists the file and none
+// could not be read. The text names each checksum file that lists the file and each digest
+// it lists, those that differ first, then each that could not be read, with why:
 //   "SHA256SUMS lists this file: SHA-256 matches."
 //   "tool.zip.sha256 lists a different SHA-256."
+//   "SHA256SUMS could not be read: locked."
 struct ChecksumSummary {
     Verdict verdict = Verdict::None;
     std::wstring text;
 };
 ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& files);
+
+// The line while the checksum files are still being read, long after the results appeared:
+// neutral, without a verdict.
+ChecksumSummary ChecksumFilesStillReading();

@@ -129,10 +129,12 @@ void PointerAway()
     ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 2, ::GetSystemMetrics(SM_CYSCREEN) - 2);
 }
 
-// The line shows the text in the colour, with the mark of that colour before it, between the
-// last digest box and the help text, which it pushed down.
-void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COLORREF colour)
+// The line shows the text in the colour, with the mark of that colour before it (none in the
+// neutral colour), between the last digest box and the help text, which it pushed down.
+// A line that came after the dialog appeared stands under the buttons instead.
+void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COLORREF colour, bool late = false)
 {
+    const bool marked = colour == kGreen || colour == kRed;
     HWND line = opened.Line();
     ASSERT_TRUE(line) << "no checksum line";
     EXPECT_TRUE(::IsWindowVisible(line));
@@ -143,10 +145,13 @@ void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COL
     ::GetClientRect(line, &client);
     // The mark stands at the left end, before the text, in the line's colour.
     const RECT markStrip{0, 0, 10, client.bottom};
-    size_t marked = 0;
+    size_t inked = 0;
     for (bool on : PixelsOfColour(line, markStrip, colour))
-        marked += on;
-    EXPECT_GT(marked, 5u) << "no mark before the text";
+        inked += on;
+    if (marked)
+        EXPECT_GT(inked, 5u) << "no mark before the text";
+    else
+        EXPECT_EQ(inked, 0u) << "a mark before a neutral text";
 
     const RECT box = RectInParent(::GetDlgItem(dialog, IDC_SHA256_EDIT));
     const RECT at = RectInParent(line);
@@ -154,8 +159,12 @@ void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COL
     RECT dialogClient{};
     ::GetClientRect(dialog, &dialogClient);
     EXPECT_GE(at.top, box.bottom);
-    EXPECT_LT(at.bottom, ok.top);
+    if (late)
+        EXPECT_GT(at.top, ok.bottom);
+    else
+        EXPECT_LT(at.bottom, ok.top);
     EXPECT_LE(ok.bottom, dialogClient.bottom) << "the buttons were pushed out of the dialog";
+    EXPECT_LE(at.bottom, dialogClient.bottom) << "the line is cut off";
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (child == line || !::IsWindowVisible(child))
             continue;
@@ -211,6 +220,66 @@ TEST(ChecksumFiles, TheLineTellsWhatTheChecksumFilesSay)
     }
 }
 
+TEST(ChecksumFiles, AReadingThatTakesLongNeverKeepsTheResultsWaiting)
+{
+    ClipboardEmpty();
+    PointerAway();
+    const std::vector<Beside> files = {{L"tool.zip.sha256", sha256 + "\n"}};
+    // How long the results take to appear here, where the checksum files are read at once.
+    ULONGLONG quickMs = 0;
+    {
+        Opened quick(files);
+        const ULONGLONG start = ::GetTickCount64();
+        ASSERT_TRUE(quick.Start());
+        quickMs = ::GetTickCount64() - start;
+        ASSERT_TRUE(quick.Line());
+    }
+
+    ChecksumFilesHold hold;
+    Opened opened(files);
+    EventRecorder shown(EVENT_OBJECT_SHOW, 0);
+    EventRecorder renamed(EVENT_OBJECT_NAMECHANGE, 0);
+    const ULONGLONG start = ::GetTickCount64();
+    HWND dialog = opened.Start();
+    ASSERT_TRUE(dialog);
+    const ULONGLONG appeared = ::GetTickCount64();
+    EXPECT_LT(appeared - start, quickMs + 5000) << "the results waited for the checksum files";
+    EXPECT_FALSE(opened.Line()) << "a line before anything was read: " << WindowText(opened.Line());
+    RECT okAt{};
+    ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okAt);
+
+    // Some seconds on, the line says the reading goes on, in the neutral colour, under the
+    // buttons, which stay where they were.
+    ASSERT_TRUE(WaitUntil([&] { return opened.Line() && ::IsWindowVisible(opened.Line()); }, 20000));
+    EXPECT_GE(::GetTickCount64() - appeared, 9000u);
+    Settle(300);
+    ExpectLine(opened, dialog, L"Still reading the checksum files beside the file\u2026",
+               ::GetSysColor(COLOR_WINDOWTEXT), true);
+    RECT okNow{};
+    ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okNow);
+    EXPECT_TRUE(::EqualRect(&okAt, &okNow)) << "OK moved";
+    EXPECT_FALSE(shown.Take(opened.Line()).empty()) << "screen readers were not told of the line";
+    SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-still-reading.bmp");
+
+    // The reading ends: its verdict replaces the text, and screen readers hear the new one.
+    hold.Release();
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(opened.Line()) != L"Still reading the checksum files beside the "
+                                                                   L"file\u2026"; }, 10000));
+    Settle(300);
+    ExpectLine(opened, dialog, L"tool.zip.sha256 lists this file: SHA-256 matches.", kGreen, true);
+    ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okNow);
+    EXPECT_TRUE(::EqualRect(&okAt, &okNow)) << "OK moved";
+    bool toldName = false;
+    for (const EventRecorder::Event& e : renamed.Take(opened.Line()))
+        toldName = toldName || e.event == EVENT_OBJECT_NAMECHANGE;
+    EXPECT_TRUE(toldName) << "screen readers were not told of the new text";
+    ComApartment com;
+    ClientObject line(opened.Line());
+    EXPECT_EQ(line.Name(), L"tool.zip.sha256 lists this file: SHA-256 matches.");
+    if (HasFailure())
+        SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-failure.bmp");
+}
+
 TEST(ChecksumFiles, ScreenReadersReadTheLine)
 {
     ClipboardEmpty();
@@ -226,17 +295,29 @@ TEST(ChecksumFiles, ScreenReadersReadTheLine)
     EXPECT_FALSE(line.State() & STATE_SYSTEM_FOCUSABLE) << "the keyboard never stops at the line";
 }
 
-TEST(ChecksumFiles, ALockedChecksumFileSaysNothing)
+TEST(ChecksumFiles, ChecksumFilesThatCannotBeReadAreNamedAndTheLineIsNeutral)
 {
     ClipboardEmpty();
-    Opened opened({{L"SHA1SUMS", sha1 + "  tool.zip\n"}, {L"MD5SUMS", "00000000000000000000000000000000  tool.zip\n"}});
-    // Another program holds MD5SUMS open and shares nothing.
+    PointerAway();
+    const COLORREF neutral = ::GetSysColor(COLOR_WINDOWTEXT);
+    // MD5SUMS lists another digest, but another program holds it open and shares nothing: the
+    // matching SHA1SUMS must not turn the line green.
+    Opened opened({{L"SHA1SUMS", sha1 + "  tool.zip\n"}, {L"MD5SUMS", "00000000000000000000000000000000  tool.zip\n"},
+                   {L"SHA1SUMS.txt", std::string(100000, 'a') + "\n" + sha1 + "  tool.zip\n"},
+                   {L"SHA256SUMS", sha256 + "  tool.zip\n" + PatternBytes(1000)}});
+    ASSERT_TRUE(MakeZeroFile(opened / L"sha256sum.txt", 17 * 1024 * 1024));
     HANDLE locked = ::CreateFileW((opened / L"MD5SUMS").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     HWND dialog = opened.Start();
     ASSERT_TRUE(dialog);
-    ExpectLine(opened, dialog, L"SHA1SUMS lists this file: SHA-1 matches.", kGreen);
+    ExpectLine(opened, dialog,
+               L"SHA256SUMS could not be read: not UTF-8 or UTF-16 text. SHA1SUMS.txt could not be read: a line too "
+               L"long. MD5SUMS could not be read: locked. sha256sum.txt could not be read: larger than 16 MiB. "
+               L"SHA1SUMS lists this file: SHA-1 matches.",
+               neutral);
+    if (HasFailure())
+        SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-failure.bmp");
     ::CloseHandle(locked);
 }
 
@@ -253,41 +334,22 @@ TEST(ChecksumFiles, WithoutAListingTheDialogIsUnchangedPixelForPixel)
         plain = Pictures(dialog);
         SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-none.bmp");
     }
-    // Every name looked for is there, and none of them lists the file in a way that counts.
-    std::string binary = sha1 + "  tool.zip\n" + PatternBytes(1000);
-    binary[50] = '\0';
+    // Names looked for are there, read whole, and none of them lists the file in a way that
+    // counts.
     Opened opened({
         {L"tool.zip.sha256", sha1 + "\n"},                                         // a digest of another length
         {L"tool.zip.md5", "\xFF\xFE" + std::string("x\0", 2)},                     // UTF-16, no listing
         {L"SHA256SUMS", sha1 + "  other.zip\n"},                                   // another file
         {L"SHA256SUMS.txt", sha1 + "  sub/tool.zip\n" + sha1 + "  ..\\tool.zip\n"}, // names with a path
-        {L"SHA1SUMS", binary},                                                     // binary
-        {L"SHA1SUMS.txt", std::string(100000, 'a') + "\n" + sha1 + "  tool.zip\n"}, // a 100 000-character line
         {L"md5sum.txt", sha1 + " tool.zip\n"},                                     // no form of listing
     });
-    // A folder of that name, a file of more than 16 MiB that would list it, and one that
-    // another program holds locked.
+    // A folder of that name is no checksum file.
     ASSERT_TRUE(::CreateDirectoryW((opened / L"MD5SUMS").c_str(), nullptr));
-    ASSERT_TRUE(MakeZeroFile(opened / L"sha256sum.txt", 17 * 1024 * 1024));
-    {
-        const std::string listing = sha1 + "  tool.zip\n";
-        HANDLE file = ::CreateFileW((opened / L"sha256sum.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        ::WriteFile(file, listing.data(), static_cast<DWORD>(listing.size()), &written, nullptr);
-        ::CloseHandle(file);
-    }
-    const std::wstring lockedPath = opened / L"tool.zip.sha1";
-    WriteFileAt(lockedPath, sha1 + "\n");
-    HANDLE locked = ::CreateFileW(lockedPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     HWND dialog = opened.Start();
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(opened.Line()) << WindowText(opened.Line());
     const auto decoyed = Pictures(dialog);
     SaveScreenshot(dialog, TestBinaryFolder() + L"\\checksum-decoys.bmp");
-    ::CloseHandle(locked);
 
     bool same = false;
     for (const auto& a : plain)

@@ -390,3 +390,31 @@ bool ChooseInOpenDialog(HWND open, const std::wstring& typed)
     ::PostMessageW(::GetDlgItem(open, IDOK), BM_CLICK, 0, 0);
     return true;
 }
+
+namespace {
+const wchar_t kHoldVariable[] = L"MORVANE_TEST_HOLD_CHECKSUM_FILES";
+}
+
+ChecksumFilesHold::ChecksumFilesHold()
+{
+    static int count = 0;
+    const std::wstring name = L"Local\\morvane-test-hold-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(++count);
+    m_event = ::CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    if (m_event)
+        ::SetEnvironmentVariableW(kHoldVariable, name.c_str());
+}
+
+ChecksumFilesHold::~ChecksumFilesHold()
+{
+    Release();
+    ::SetEnvironmentVariableW(kHoldVariable, nullptr);
+    if (m_event)
+        ::CloseHandle(m_event);
+}
+
+void ChecksumFilesHold::Release()
+{
+    if (m_event)
+        ::SetEvent(m_event);
+}

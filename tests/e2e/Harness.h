@@ -83,3 +83,18 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 // A string of an executable's version record (US English, code page 1252), read the way the
 // shell's property page does, or a text in parentheses that says what is missing.
 std::wstring VersionString(const std::wstring& exe, const wchar_t* name);
+
+// Holds the reading of the checksum files of every Morvane started while it lives, through
+// the program's test hook: MORVANE_TEST_HOLD_CHECKSUM_FILES names an event that the reading
+// waits for. Release lets the readings go on, as does the end of the object.
+class ChecksumFilesHold {
+public:
+    ChecksumFilesHold();
+    ~ChecksumFilesHold();
+    ChecksumFilesHold(const ChecksumFilesHold&) = delete;
+    ChecksumFilesHold& operator=(const ChecksumFilesHold&) = delete;
+    void Release();
+
+private:
+    HANDLE m_event;
+};

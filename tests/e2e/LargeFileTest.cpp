@@ -215,3 +215,29 @@ TEST(SmallFile, ShowsNoProgressWindowBeforeItsResults)
     ::PostMessageW(results, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(morvane.WaitForExit());
 }
+
+TEST_F(LargeFile, TheProgressWindowAnswersWhileTheChecksumFilesAreRead)
+{
+    // The checksum files beside the file take longer than the digests: the progress window,
+    // which stays up until the results are, must go on answering all the while.
+    ChecksumFilesHold hold;
+    MorvaneProcess morvane(Quote(m_dir / L"disk image.iso"));
+    HWND progress = morvane.WaitForDialog(kProgress);
+    ASSERT_TRUE(progress) << "no progress window";
+    int unanswered = 0;
+    HWND results = nullptr;
+    const ULONGLONG end = ::GetTickCount64() + 120000;
+    while (!results && ::GetTickCount64() < end) {
+        DWORD_PTR answer = 0;
+        if (::IsWindow(progress) &&
+            !::SendMessageTimeoutW(progress, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer) && ::IsWindow(progress))
+            ++unanswered;
+        results = morvane.WaitForDialog(kResults, 100);
+    }
+    ASSERT_TRUE(results) << "no results dialog";
+    EXPECT_EQ(unanswered, 0) << "the progress window stopped answering";
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(progress); }, 5000)) << "the progress window outlived the digests";
+    EXPECT_EQ(ItemText(results, IDC_MD5_EDIT), kZeros1GiBPlus1MD5);
+    ::PostMessageW(results, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(morvane.WaitForExit());
+}

@@ -124,7 +124,7 @@ std::vector<EventRecorder::Event> EventRecorder::Take(HWND hwnd)
     return taken;
 }
 
-void CALLBACK EventRecorder::Record(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD, DWORD)
+void CALLBACK EventRecorder::Record(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD)
 {
-    g_events.push_back({hwnd, object, child});
+    g_events.push_back({hwnd, object, child, event});
 }

@@ -52,14 +52,16 @@ private:
     HRESULT m_hr;
 };
 
-// Records one kind of accessibility event (EVENT_OBJECT_*) that a process raises, for as
-// long as it lives. The events arrive through the calling thread's messages.
+// Records one kind of accessibility event (EVENT_OBJECT_*) that a process (0: any) raises,
+// for as long as it lives. The events arrive through the calling thread's messages; recorders
+// alive at once share what they record.
 class EventRecorder {
 public:
     struct Event {
         HWND hwnd;
         LONG object;
         LONG child;
+        DWORD event;
     };
     EventRecorder(DWORD event, DWORD processId);
     ~EventRecorder();

@@ -135,6 +135,10 @@ TEST(ChecksumFile, TextEncodings)
         {"UTF-8, encoded surrogate", "# \xED\xA0\x80\n" + utf8Line, N},
         {"UTF-8, cut short at the end", utf8Line + "\n\xE6\x97", N},
         {"UTF-8, beyond U+10FFFF", "# \xF4\x90\x80\x80\n" + utf8Line, N},
+        {"two UTF-8 files with BOM joined", "\xEF\xBB\xBF# one\n\xEF\xBB\xBF" + utf8Line + "\n", M},
+        {"two UTF-16 LE files joined", Utf16(L"# one\r\n", false) + Utf16(line + L"\r\n", false), M},
+        {"a BOM before the blanks of a line", "# one\n\xEF\xBB\xBF  " + utf8Line + "\n", M},
+        {"a BOM inside a line", "\xEF\xBB\xBF" + sha256 + "  \xEF\xBB\xBF\xC3\xA4RGER \xE6\x97\xA5\xE6\x9C\xAC.zip\n", N},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,26 +155,34 @@ TEST(ChecksumFile, BadInputGivesNoVerdict)
     for (size_t i = 1000; i < huge.size(); i += 1000)
         huge[i] = '\n';
     std::string pattern = PatternBytes(4096);
+    using F = ChecksumFileFault;
     struct Case {
         const char* what;
         std::string bytes;
+        ChecksumFileFault fault;
     };
     const Case cases[] = {
-        {"a NUL in the text", good + std::string("\0", 1)},
-        {"binary bytes after the line", good + pattern},
-        {"a control character", good + "\x1B[0m\n"},
-        {"an image's start", "\x89PNG\r\n\x1A\n" + good},
-        {"a line of 100 000 characters", std::string(100000, 'a') + "\n" + good},
-        {"a line of 100 000 characters after it", good + "# " + std::string(100000, 'a')},
-        {"larger than 16 MiB", huge},
+        {"a NUL in the text", good + std::string("\0", 1), F::Binary},
+        {"binary bytes after the line", good + pattern, F::BadEncoding},
+        {"a control character", good + "\x1B[0m\n", F::Binary},
+        {"an image's start", "\x89PNG\r\n\x1A\n" + good, F::BadEncoding},
+        {"invalid UTF-8", good + "\xFF\n", F::BadEncoding},
+        {"a line of 100 000 characters", std::string(100000, 'a') + "\n" + good, F::LongLine},
+        {"a line of 100 000 characters after it", good + "# " + std::string(100000, 'a'), F::LongLine},
+        {"larger than 16 MiB", huge, F::TooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::wstring text = L"unchanged";
-        EXPECT_FALSE(DecodeChecksumText(c.bytes.data(), c.bytes.size(), &text));
+        ChecksumFileFault fault = F::None;
+        EXPECT_FALSE(DecodeChecksumText(c.bytes.data(), c.bytes.size(), &text, &fault));
         EXPECT_TRUE(text.empty());
-        EXPECT_EQ(Describe(ChecksumFileVerdicts(c.bytes.data(), c.bytes.size(), L"tool.zip", kNoChecksumDigest, kAll)),
+        EXPECT_EQ(fault, c.fault);
+        fault = F::None;
+        EXPECT_EQ(Describe(ChecksumFileVerdicts(c.bytes.data(), c.bytes.size(), L"tool.zip", kNoChecksumDigest, kAll,
+                                                &fault)),
                   "---");
+        EXPECT_EQ(fault, c.fault);
     }
     // Up to the limits the text is read: the longest line and a file of exactly 16 MiB.
     const std::string longest = "#" + std::string(kLongestChecksumLine - 1, 'a') + "\r\n" + good;
@@ -240,6 +252,21 @@ TEST(ChecksumFile, SummaryLine)
         {"a match never hides a mismatch",
          {{L"tool.zip.sha256", {N, N, M}}, {L"SHA256SUMS", {N, N, X}}}, X,
          L"SHA256SUMS lists a different SHA-256. tool.zip.sha256 lists this file: SHA-256 matches."},
+        // A file that could not be read might have listed another digest: no green, no mark.
+        {"one could not be read, another matches",
+         {{L"tool.zip.sha256", {N, N, M}}, {L"SHA256SUMS", {N, N, N}, ChecksumFileFault::Locked}}, N,
+         L"SHA256SUMS could not be read: locked. tool.zip.sha256 lists this file: SHA-256 matches."},
+        {"one could not be read, another differs",
+         {{L"MD5SUMS", {N, N, N}, ChecksumFileFault::TooLarge}, {L"tool.zip.md5", {X, N, N}}}, X,
+         L"tool.zip.md5 lists a different MD5. MD5SUMS could not be read: larger than 16 MiB."},
+        {"none could be read",
+         {{L"a", {N, N, N}, ChecksumFileFault::Denied}, {L"b", {N, N, N}, ChecksumFileFault::Unreadable},
+          {L"c", {N, N, N}, ChecksumFileFault::Changed}, {L"d", {N, N, N}, ChecksumFileFault::Binary},
+          {L"e", {N, N, N}, ChecksumFileFault::BadEncoding}, {L"f", {N, N, N}, ChecksumFileFault::LongLine}},
+         N,
+         L"a could not be read: access denied. b could not be read: read error. c could not be read: changed while "
+         L"read. d could not be read: binary content. e could not be read: not UTF-8 or UTF-16 text. f could not be "
+         L"read: a line too long."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

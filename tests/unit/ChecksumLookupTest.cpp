@@ -28,10 +28,9 @@ TEST(ChecksumLookup, ReadsAFileWholeOrNotAtAll)
     EXPECT_EQ(bytes, text);
     EXPECT_EQ(name, L"sha256sums"); // as the folder spells it
 
-    // A folder of that name.
+    // A folder of that name is no checksum file.
     ASSERT_TRUE(::CreateDirectoryW((dir / L"MD5SUMS").c_str(), nullptr));
-    EXPECT_EQ(ReadChecksumFile(dir / L"MD5SUMS", FileSystemView::Process, &bytes, &name),
-              ChecksumFileRead::Unreadable);
+    EXPECT_EQ(ReadChecksumFile(dir / L"MD5SUMS", FileSystemView::Process, &bytes, &name), ChecksumFileRead::Missing);
     EXPECT_TRUE(bytes.empty());
 
     // Larger than 16 MiB: not read at all.
@@ -40,7 +39,7 @@ TEST(ChecksumLookup, ReadsAFileWholeOrNotAtAll)
               ChecksumFileRead::TooLarge);
 }
 
-TEST(ChecksumLookup, ALockedFileIsUnreadable)
+TEST(ChecksumLookup, ALockedFileReadsAsLocked)
 {
     TempDir dir;
     const std::wstring path = dir.Write(L"tool.zip.sha256", sha256 + "\n");
@@ -51,13 +50,13 @@ TEST(ChecksumLookup, ALockedFileIsUnreadable)
         HANDLE exclusive = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
                                          nullptr);
         ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
-        EXPECT_EQ(ReadChecksumFile(path, FileSystemView::Process, &bytes, &name), ChecksumFileRead::Unreadable);
+        EXPECT_EQ(ReadChecksumFile(path, FileSystemView::Process, &bytes, &name), ChecksumFileRead::Locked);
         ::CloseHandle(exclusive);
     }
     EXPECT_EQ(ReadChecksumFile(path, FileSystemView::Process, &bytes, &name), ChecksumFileRead::Read);
 }
 
-TEST(ChecksumLookup, AFileWithLockedBytesIsUnreadable)
+TEST(ChecksumLookup, AFileWithLockedBytesReadsAsLocked)
 {
     if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
         GTEST_SKIP() << "Wine's byte-range locks do not stop another handle's read";
@@ -72,7 +71,7 @@ TEST(ChecksumLookup, AFileWithLockedBytesIsUnreadable)
         ASSERT_NE(locker, INVALID_HANDLE_VALUE);
         OVERLAPPED at{};
         ASSERT_TRUE(::LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1000, 0, &at));
-        EXPECT_EQ(ReadChecksumFile(path, FileSystemView::Process, &bytes, &name), ChecksumFileRead::Unreadable);
+        EXPECT_EQ(ReadChecksumFile(path, FileSystemView::Process, &bytes, &name), ChecksumFileRead::Locked);
         EXPECT_TRUE(bytes.empty());
         ::UnlockFileEx(locker, 0, 1000, 0, &at);
         ::CloseHandle(locker);
@@ -153,7 +152,8 @@ TEST(ChecksumLookup, LooksOnlyBesideTheFile)
     EXPECT_TRUE(LookUpChecksumFiles(file, FileSystemView::Process, {L"", L"", L""}).empty());
 
     // Read on a thread of its own, the same files in the same order.
-    const CChecksumFileTask task(file, FileSystemView::Process);
+    CChecksumFileTask task(file, FileSystemView::Process);
+    ASSERT_TRUE(task.WaitHandlingMessages(30000));
     const std::vector<ChecksumFileFound>& read = task.Files();
     std::vector<std::wstring> names;
     for (const ChecksumFileFound& f : read)
@@ -161,4 +161,73 @@ TEST(ChecksumLookup, LooksOnlyBesideTheFile)
     // SHA1SUMS.txt is read too, and lists only another file.
     EXPECT_EQ(names, (std::vector<std::wstring>{L"tool.zip.sha256", L"SHA1SUMS.txt", L"md5sums", L"sha256sum.txt"}));
     EXPECT_EQ(SummarizeChecksumFiles(ChecksumFileVerdictsOf(read, L"tool.zip", kAll)).text, summary.text);
+}
+
+namespace {
+int g_ticks = 0;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    ++g_ticks;
+}
+} // namespace
+
+TEST(ChecksumLookup, AReadingThatTakesLongIsFollowedWithoutBlockingTheWindows)
+{
+    TempDir dir;
+    const std::wstring file = dir.Write(L"tool.zip", "abc");
+    dir.Write(L"tool.zip.sha256", sha256 + "\n");
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(release);
+    CChecksumFileTask task(file, FileSystemView::Process, [release] { ::WaitForSingleObject(release, INFINITE); });
+    // A window of this thread, as the progress window is: its timer runs while the wait does.
+    HWND window = ::CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    g_ticks = 0;
+    ::SetTimer(window, 1, 10, CountTick);
+    EXPECT_FALSE(task.WaitHandlingMessages(300));
+    EXPECT_GT(g_ticks, 0) << "the window's messages waited";
+    EXPECT_FALSE(task.Finished());
+    EXPECT_TRUE(task.Files().empty());
+
+    constexpr UINT kDone = WM_APP + 9;
+    EXPECT_FALSE(task.Follow(window, kDone));
+    ::SetEvent(release);
+    MSG msg{};
+    const ULONGLONG end = ::GetTickCount64() + 30000;
+    bool told = false;
+    while (!told && ::GetTickCount64() < end) {
+        told = ::PeekMessageW(&msg, window, kDone, kDone, PM_REMOVE);
+        ::Sleep(10);
+    }
+    EXPECT_TRUE(told) << "no message when the reading ended";
+    EXPECT_TRUE(task.Finished());
+    ASSERT_EQ(task.Files().size(), 1u);
+    EXPECT_EQ(task.Files()[0].name, L"tool.zip.sha256");
+    EXPECT_FALSE(::PeekMessageW(&msg, window, kDone, kDone, PM_REMOVE)) << "told twice";
+    EXPECT_TRUE(task.Follow(window, kDone)); // finished: nothing more comes
+    ::DestroyWindow(window);
+    ::CloseHandle(release);
+}
+
+TEST(ChecksumLookup, FilesThereButNotReadAreNamedWithWhy)
+{
+    // A SHA256SUMS that lists another digest must not vanish while tool.zip.sha256 matches.
+    TempDir dir;
+    const std::wstring file = dir.Write(L"tool.zip", "abc");
+    dir.Write(L"tool.zip.sha256", sha256 + "\n");
+    const std::wstring sums = dir.Write(L"SHA256SUMS", otherSha256 + "  tool.zip\n");
+    dir.Write(L"SHA1SUMS", sha1 + "  tool.zip\n" + std::string("\0", 1));
+    dir.Write(L"MD5SUMS.txt", md5 + "  tool.zip\n\xC0\xAF\n");
+    ASSERT_TRUE(MakeZeroFile(dir / L"md5sum.txt", kLargestChecksumFile + 1));
+    ::CreateDirectoryW((dir / L"sha1sum.txt").c_str(), nullptr); // a folder: no checksum file
+    HANDLE locked = ::CreateFileW(sums.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    const ChecksumSummary summary = SummarizeChecksumFiles(LookUpChecksumFiles(file, FileSystemView::Process, kAll));
+    ::CloseHandle(locked);
+    EXPECT_EQ(summary.verdict, N);
+    EXPECT_EQ(summary.text, L"SHA256SUMS could not be read: locked. SHA1SUMS could not be read: binary content. "
+                            L"MD5SUMS.txt could not be read: not UTF-8 or UTF-16 text. md5sum.txt could not be read: "
+                            L"larger than 16 MiB. tool.zip.sha256 lists this file: SHA-256 matches.");
+    // Once it can be read, it speaks.
+    EXPECT_EQ(SummarizeChecksumFiles(LookUpChecksumFiles(file, FileSystemView::Process, kAll)).verdict, X);
 }

@@ -518,6 +518,39 @@ TEST(Encryption, FileOperationsThatCannotStartLeaveNoOutput)
     }
 }
 
+TEST(Encryption, TheInputIsSharedForReadingOnly)
+{
+    // Under another name through a second share, the input can look like another file to the
+    // identity check; opening it for writing must then fail of itself. Sharing is checked
+    // both ways, so a second handle to the same file shows it: one that may write stops the
+    // run, one that only reads does not.
+    TempDir dir;
+    CCrypto crypto;
+    ASSERT_TRUE(crypto.DeriveKey(kPassword));
+    const std::wstring input = dir.Write(L"in.bin", PatternBytes(100));
+    const std::wstring output = dir / L"out.bin";
+    struct Case {
+        const char* what;
+        DWORD access;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"another handle may write", GENERIC_WRITE, false},
+        {"another handle reads", GENERIC_READ, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HANDLE other = ::CreateFileW(input.c_str(), c.access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(crypto.EncryptFile(input.c_str(), output.c_str()), c.runs);
+        EXPECT_EQ(Exists(output), c.runs);
+        ::CloseHandle(other);
+        ::DeleteFileW(output.c_str());
+        EXPECT_TRUE(ReadAll(input) == PatternBytes(100));
+    }
+}
+
 TEST(Encryption, AnExistingOutputThatCannotBeToldFromTheInputIsLeftAlone)
 {
     // The input is a pipe, whose identity the system cannot give: a file already at the

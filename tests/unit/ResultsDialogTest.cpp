@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "SystemColours.h"
+#include "TestFiles.h"
 #include "TestClipboard.h"
 #include "framework/Dpi.h"
 #include "framework/WinApp.h"
@@ -108,13 +110,15 @@ void SendFromAnotherThread(HWND window, UINT message, WPARAM wParam)
 }
 
 void RunDialog(const wchar_t* md5, const wchar_t* sha, std::function<void(ProbeDialog&)> checks,
-               const wchar_t* sha256 = kSHA256)
+               const wchar_t* sha256 = kSHA256, std::function<void(TestApp&)> prepare = nullptr)
 {
     TestApp app;
     app.m_strFilePath = L"C:\\Data\\report.pdf";
     app.m_strMD5 = md5;
     app.m_strSHA = sha;
     app.m_strSHA256 = sha256;
+    if (prepare)
+        prepare(app);
     ProbeDialog dialog(std::move(checks));
     app.m_pMainWnd = &dialog;
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -311,4 +315,77 @@ TEST(ResultsDialogInProcess, ItsIconsHaveTheSizesOfItsDpiAndFollowADpiChange)
         }
         EXPECT_EQ(AfxGetSystemMetricsForDpi(SM_CXSMICON, 192), 32) << "the sizes do not follow the DPI";
     });
+}
+
+namespace {
+// Lets the dialog's thread handle its messages until the condition holds, at most the time.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (::GetTickCount64() > end)
+            return false;
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(10);
+    }
+    return true;
+}
+
+RECT ScreenRect(HWND hwnd)
+{
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r;
+}
+} // namespace
+
+TEST(ResultsDialogInProcess, ALateReadingAddsItsLineUnderTheButtonsOnceItHasReallyEnded)
+{
+    TempDir dir;
+    const std::wstring file = dir.Write(L"tool.zip", "abc");
+    dir.Write(L"tool.zip.sha256", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n");
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(release);
+    RunDialog(
+        kMD5, kSHA,
+        [release](ProbeDialog& d) {
+            EXPECT_FALSE(::GetDlgItem(d.m_hWnd, IDC_CHECKSUM_LINE));
+            HWND ok = ::GetDlgItem(d.m_hWnd, IDOK);
+            const RECT okAt = ScreenRect(ok);
+            const RECT dialogAt = ScreenRect(d.m_hWnd);
+            // Another program says the reading is done: it is not, and nothing changes.
+            ::PostMessageW(d.m_hWnd, WM_CHECKSUMS_DONE, 0, 0);
+            ::PostMessageW(d.m_hWnd, WM_CHECKSUMS_DONE, 1, 2);
+            PumpUntil([] { return false; }, 200);
+            EXPECT_FALSE(::GetDlgItem(d.m_hWnd, IDC_CHECKSUM_LINE)) << "a forged message showed the line";
+
+            ::SetEvent(release);
+            ASSERT_TRUE(PumpUntil([&] { return ::GetDlgItem(d.m_hWnd, IDC_CHECKSUM_LINE) != nullptr; }, 10000));
+            HWND line = ::GetDlgItem(d.m_hWnd, IDC_CHECKSUM_LINE);
+            EXPECT_TRUE(::IsWindowVisible(line));
+            wchar_t text[128] = {};
+            ::GetWindowTextW(line, text, 128);
+            EXPECT_STREQ(text, L"tool.zip.sha256 lists this file: SHA-256 matches.");
+            // Nothing the pointer may be on moved: the line is under the buttons, and the
+            // dialog grew at its bottom edge.
+            const RECT okNow = ScreenRect(ok);
+            EXPECT_TRUE(::EqualRect(&okAt, &okNow)) << "OK moved";
+            const RECT lineAt = ScreenRect(line);
+            EXPECT_GT(lineAt.top, okAt.bottom);
+            const RECT dialogNow = ScreenRect(d.m_hWnd);
+            EXPECT_EQ(dialogNow.left, dialogAt.left);
+            EXPECT_EQ(dialogNow.top, dialogAt.top);
+            EXPECT_GE(dialogNow.bottom, lineAt.bottom);
+        },
+        L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD",
+        [&](TestApp& app) {
+            app.m_strFilePath = file.c_str();
+            app.m_checksumFiles = std::make_shared<CChecksumFileTask>(
+                file, FileSystemView::Process, [release] { ::WaitForSingleObject(release, INFINITE); });
+        });
+    ::CloseHandle(release);
 }
