@@ -150,8 +150,9 @@ POINT CloseBox(HWND hwnd)
 
 void ClickAt(POINT screen)
 {
-    // Arrive from elsewhere, so the window under the pointer sees it come.
-    ::SetCursorPos(screen.x + 3, screen.y + 3);
+    // Arrive from elsewhere, so the window under the pointer sees it come: from just below, in
+    // the same column, so that a click meant just beside a word never arrives from the word.
+    ::SetCursorPos(screen.x, screen.y + 3);
     Settle(50);
     ::SetCursorPos(screen.x, screen.y);
     // On a loaded machine the X server's report of the first move can come after the second
