@@ -25,6 +25,10 @@ public:
     // The text, valid until the next read; *changed (when given) tells whether it was read anew
     // rather than kept. A kept text is not copied: it may be as long as the reader reads.
     const CString& Read(bool* changed = nullptr);
+    // The text of the last read, without a look at the clipboard.
+    const CString& Text() const { return m_text; }
+    // The last read found the clipboard busy (or none was made): its empty text is no answer.
+    bool Unread() const { return !m_valid; }
 
 private:
     size_t m_maxUnits;

@@ -25,7 +25,14 @@ BEGIN_MESSAGE_MAP(CMorvaneDlg, CDialog)
     ON_BN_CLICKED(IDC_SAVE, OnBnClickedSave)
     ON_MESSAGE(WM_DPICHANGED, OnDpiChanged)
     ON_MESSAGE(WM_CHECKSUMS_DONE, OnChecksumsDone)
+    ON_MESSAGE(WM_CLIPBOARDUPDATE, OnClipboardUpdate)
+    ON_MESSAGE(WM_DESTROY, OnDestroyWindow)
 END_MESSAGE_MAP()
+
+namespace {
+// The dialog whose clipboard timer runs: a process shows one results dialog at a time.
+CMorvaneDlg* g_tickingDialog = nullptr;
+} // namespace
 
 CMorvaneDlg::CMorvaneDlg() : CDialog(IDD_MORVANE_DIALOG, nullptr)
 {
@@ -34,6 +41,8 @@ CMorvaneDlg::CMorvaneDlg() : CDialog(IDD_MORVANE_DIALOG, nullptr)
 
 CMorvaneDlg::~CMorvaneDlg()
 {
+    if (g_tickingDialog == this)
+        g_tickingDialog = nullptr;
     if (const CHashState* state = AfxGetHashState(); state && state->m_checksumFiles)
         state->m_checksumFiles->Follow(nullptr, 0);
 }
@@ -101,9 +110,16 @@ BOOL CMorvaneDlg::OnInitDialog()
     UpdateData(FALSE);
     StartChecksumLine();
 
+    // Listening before the first read: a change between the two is then noticed, not lost.
+    m_clipboardNotices = ::AddClipboardFormatListener(m_hWnd) != FALSE;
     // The first paint already shows the colours for what the clipboard holds now.
     UpdateHashColours();
-    SetTimer(ID_TIMER_CLIPBOARD, kClipboardPollMs, nullptr);
+    // The timer's procedure is called by the message loop directly, not through the window's
+    // procedures: under Wine each message through a subclassed window costs three calls to
+    // the wineserver (the subclassing keeps its chain in a window property), twenty times a
+    // second, three times what the tick itself costs.
+    g_tickingDialog = this;
+    SetTimer(ID_TIMER_CLIPBOARD, kClipboardPollMs, ClipboardTimerProc);
     return TRUE;
 }
 
@@ -349,8 +365,40 @@ void CMorvaneDlg::OnTimer(UINT_PTR id)
         CheckChecksumReading();
         return;
     }
-    UpdateHashColours();
+    ClipboardTick();
     Default();
+}
+
+void CMorvaneDlg::ClipboardTick()
+{
+    // Without the system's notices every tick compares the clipboard's sequence number.
+    RefreshHashColours(!m_clipboardNotices || m_clipboardNoticed);
+}
+
+void CALLBACK CMorvaneDlg::ClipboardTimerProc(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    // Anyone can post a WM_TIMER naming this procedure: only the ticking dialog's window
+    // ticks here, and any other window gets the message through its procedures.
+    if (g_tickingDialog && g_tickingDialog->m_hWnd == hwnd)
+        g_tickingDialog->ClipboardTick();
+    else if (::IsWindow(hwnd) && ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId())
+        ::SendMessageW(hwnd, WM_TIMER, id, 0);
+}
+
+LRESULT CMorvaneDlg::OnClipboardUpdate(WPARAM, LPARAM)
+{
+    m_clipboardNoticed = true;
+    return 0;
+}
+
+LRESULT CMorvaneDlg::OnDestroyWindow(WPARAM, LPARAM)
+{
+    if (m_clipboardNotices)
+        ::RemoveClipboardFormatListener(m_hWnd);
+    m_clipboardNotices = false;
+    if (g_tickingDialog == this)
+        g_tickingDialog = nullptr;
+    return Default();
 }
 
 void CMorvaneDlg::OnActivate(UINT, CWnd*, BOOL)
@@ -359,13 +407,18 @@ void CMorvaneDlg::OnActivate(UINT, CWnd*, BOOL)
     UpdateHashColours();
 }
 
-void CMorvaneDlg::UpdateHashColours()
+void CMorvaneDlg::RefreshHashColours(bool lookAtClipboard)
 {
     // The digest texts are the program's own, set at initialisation into read-only boxes:
     // compared as held, never read back from the boxes at every tick. A steady clipboard costs
-    // a look at its sequence number and the digests; only a change reads and judges its text.
+    // a look at its sequence number (or nothing, between notices) and the digests; only a
+    // change reads and judges its text.
     bool changed = false;
-    const CString& clipboard = m_clipboard.Read(&changed);
+    if (lookAtClipboard || !m_verdictsKnown || m_clipboard.Unread()) {
+        m_clipboardNoticed = false; // a notice from here on is of a change after this read
+        m_clipboard.Read(&changed);
+    }
+    const CString& clipboard = m_clipboard.Text();
     bool digestsChanged = false;
     for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
         digestsChanged = digestsChanged || Row(d).text->str() != m_verdictDigests[d];

@@ -54,12 +54,15 @@ protected:
     // Posted by the checksum files' reading, but possibly by any program: counts only when the
     // reading has finished.
     LRESULT OnChecksumsDone(WPARAM wParam, LPARAM lParam);
+    // The system's notice that the clipboard's content changed: the next tick reads it.
+    LRESULT OnClipboardUpdate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroyWindow(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 public:
     // Colours each digest box against the clipboard's text, and gives it the verdict that
     // its mark shows. The text is read and judged only when the clipboard has changed.
-    virtual void UpdateHashColours();
+    void UpdateHashColours() { RefreshHashColours(true); }
 
 protected:
 
@@ -85,6 +88,14 @@ private:
         const CString* text;
     };
     DigestRow Row(size_t digest);
+    // UpdateHashColours, or with lookAtClipboard false the colours for the text last read
+    // (the system's colours or the digests may have changed), without asking the system
+    // anything about the clipboard.
+    void RefreshHashColours(bool lookAtClipboard);
+    // A tick of the clipboard timer: the colours, looking at the clipboard only when needed.
+    void ClipboardTick();
+    // The clipboard timer's procedure, which the message loop calls directly.
+    static void CALLBACK ClipboardTimerProc(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
 
     // Gives the window the application icon at the sizes of the DPI.
     void SetIconsForDpi(UINT dpi);
@@ -117,6 +128,11 @@ private:
     UniqueIcon m_iconLarge;
     // A text longer than the verdicts read is never read whole.
     CClipboardTextReader m_clipboard{kLongestClipboardText + 1};
+    // The system tells this window of every change of the clipboard (WM_CLIPBOARDUPDATE), so
+    // that a tick with no notice since the last read asks nothing of the system: under Wine
+    // even the clipboard's sequence number is a call to the wineserver, twenty times a second.
+    bool m_clipboardNotices = false;
+    bool m_clipboardNoticed = false; // a notice came after the last read
     // The verdicts on the clipboard's text, decided once for each change of the clipboard (or
     // of the digests), for the file of this name.
     std::wstring m_fileName;

@@ -148,7 +148,7 @@ TEST_F(MatchColour, ClickingALabelCopiesItsDigest)
     EXPECT_TRUE(Shows(m_neutral, m_neutral, kGreen));
 }
 
-TEST_F(MatchColour, AClipboardHeldOpenElsewhereKeepsItsColoursUntilItChanges)
+TEST_F(MatchColour, AClipboardHeldOpenElsewhereKeepsItsColoursUntilReleased)
 {
     ClipboardPutUnicode(kSHA);
     ASSERT_TRUE(Shows(m_neutral, kGreen));
@@ -158,15 +158,17 @@ TEST_F(MatchColour, AClipboardHeldOpenElsewhereKeepsItsColoursUntilItChanges)
     ASSERT_TRUE(::OpenClipboard(owner));
     Settle(500);
     EXPECT_TRUE(Shows(m_neutral, kGreen)) << "held open, unchanged";
-    // It changes the content and still holds the clipboard: the new content cannot be read
-    // yet, so the clipboard counts as empty.
+    // It changes the content and still holds the clipboard: the change is not finished until
+    // the clipboard is closed, and the system tells of it then. Until then the dialog judges
+    // the text that was last there.
     ::EmptyClipboard();
     const std::string md5(kMD5, kMD5 + 32);
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, md5.size() + 1);
     std::memcpy(::GlobalLock(block), md5.c_str(), md5.size() + 1);
     ::GlobalUnlock(block);
     ::SetClipboardData(CF_TEXT, block);
-    EXPECT_TRUE(Shows(m_neutral, m_neutral)) << "held open, changed";
+    Settle(500);
+    EXPECT_TRUE(Shows(m_neutral, kGreen)) << "held open, changed";
     // A click meanwhile copies nothing.
     ClickAt(LinkText(IDC_SHA_LINK));
     Settle(300);

@@ -231,6 +231,36 @@ TEST(ResultsDialogInProcess, ASteadyClipboardRepaintsNothingAndTheBoxesAreNotRea
     });
 }
 
+TEST(ResultsDialogInProcess, TheTimerTakesAChangeOfTheClipboardFromTheSystemsNotice)
+{
+    ClipboardPutAnsi("not a digest");
+    RunDialog(kMD5, kSHA, [](ProbeDialog& d) {
+        // One tick of the timer, after the messages waiting for the dialog, as its message
+        // loop would have handled them (the system's notice of a clipboard change among them).
+        const auto tick = [&d] {
+            MSG msg;
+            while (::PeekMessageW(&msg, d.m_hWnd, 0, 0, PM_REMOVE))
+                ::DispatchMessageW(&msg);
+            d.SendMessage(WM_TIMER, ID_TIMER_CLIPBOARD, 0);
+        };
+        tick();
+        EXPECT_EQ(d.Colours(), (std::vector<COLORREF>{::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_WINDOWTEXT),
+                                                      ::GetSysColor(COLOR_WINDOWTEXT)}));
+        // Changes one after another, each taken at the next tick.
+        const std::pair<const char*, COLORREF> changes[] = {
+            {"900150983cd24fb0d6963f7d28e17f72", kGreen},
+            {"0123456789ABCDEF0123456789ABCDEF", kRed},
+            {"MD5: 900150983CD24FB0D6963F7D28E17F72\r\n", kGreen},
+        };
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.first);
+            ClipboardPutAnsi(change.first);
+            tick();
+            EXPECT_EQ(d.MD5Colour(), change.second);
+        }
+    });
+}
+
 TEST(ResultsDialogInProcess, ADigestThatFailedCopiesAnEmptyText)
 {
     RunDialog(L"", kSHA, [](ProbeDialog& d) {
