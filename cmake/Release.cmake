@@ -46,3 +46,14 @@ string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)" _ "${MORVANE_VERSION}")
 math(EXPR _next_build "${CMAKE_MATCH_3} + 1")
 set(MORVANE_NEXT_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${_next_build}.0")
 set(MORVANE_NEXT_MSI ${MORVANE_PACKAGE_DIR}/test/Morvane-${MORVANE_NEXT_VERSION}-${MORVANE_ARCH}.msi)
+
+# The package managers' manifests of this build's packages, written for an example address by
+# the build (tools/package writes the release's, for its real one): the package checks read
+# them, and the install tests compare the installed product with them.
+set(MORVANE_MANIFEST_INPUTS ${MORVANE_MSI})
+if(MORVANE_ARCH STREQUAL x86)
+    list(APPEND MORVANE_MANIFEST_INPUTS ${MORVANE_PORTABLE_ZIP})
+endif()
+set(MORVANE_TEST_MANIFESTS ${MORVANE_PACKAGE_DIR}/test/manifests)
+set(MORVANE_TEST_INSTALLER_MANIFEST
+    ${MORVANE_TEST_MANIFESTS}/winget/q/Quillfen/Morvane/${MORVANE_VERSION}/Quillfen.Morvane.installer.yaml)

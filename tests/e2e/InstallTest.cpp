@@ -7,7 +7,10 @@
 // removes whatever it installed, also when it fails, and the install_cleanup test removes
 // what a run that was stopped short left behind.
 //
-//   install_tests PACKAGE NEWER-PACKAGE
+// The package managers find an installed product by its entry in the list of installed
+// programs: the entry must be the one the winget manifest of the package names.
+//
+//   install_tests PACKAGE NEWER-PACKAGE WINGET-INSTALLER-MANIFEST
 #include <windows.h>
 #include <msi.h>
 #include <msiquery.h>
@@ -42,6 +45,8 @@ const wchar_t kContentSHA[] = L"C12252CEDA8BE8994D5FA0290A47231C1D16AAE3";
 // The packages under test (full paths), from the command line.
 std::wstring g_packagePath;
 std::wstring g_newerPackagePath;
+// The winget installer manifest of the package (full path), from the command line.
+std::wstring g_manifestPath;
 
 bool SameText(const std::wstring& a, const std::wstring& b)
 {
@@ -55,6 +60,69 @@ std::string Utf8(const std::wstring& text)
     std::string bytes(static_cast<size_t>(size), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
     return bytes;
+}
+
+std::wstring FromUtf8(const std::string& bytes)
+{
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], size);
+    return text;
+}
+
+// ---- The winget manifest ------------------------------------------------------------------
+
+// What the installer manifest says of the installer of one architecture: its product code and
+// the entry it expects in the list of installed programs.
+struct ManifestEntry {
+    bool found = false;
+    std::wstring productCode, displayName, publisher, displayVersion, upgradeCode;
+};
+
+// Reads the manifest as the release writes it: one "Key: "value"" a line, double-quoted, with
+// an installer's keys after its "- Architecture:" line.
+ManifestEntry ReadManifestEntry(const std::wstring& path, const std::wstring& architecture)
+{
+    ManifestEntry entry;
+    const std::wstring text = FromUtf8(ReadBytes(path));
+    std::wstring current;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t key = line.find_first_not_of(L" -");
+        const size_t colon = line.find(L": \"");
+        if (key == std::wstring::npos || colon == std::wstring::npos || line.back() != L'"' || line[0] == L'#')
+            continue;
+        const std::wstring name = line.substr(key, colon - key);
+        std::wstring value;
+        for (size_t i = colon + 3; i + 1 < line.size(); ++i) {
+            if (line[i] == L'\\' && i + 2 < line.size())
+                ++i;
+            value += line[i];
+        }
+        if (name == L"Architecture") {
+            current = value;
+            continue;
+        }
+        if (current != architecture)
+            continue;
+        entry.found = true;
+        if (name == L"ProductCode")
+            entry.productCode = value;
+        else if (name == L"DisplayName")
+            entry.displayName = value;
+        else if (name == L"Publisher")
+            entry.publisher = value;
+        else if (name == L"DisplayVersion")
+            entry.displayVersion = value;
+        else if (name == L"UpgradeCode")
+            entry.upgradeCode = value;
+    }
+    return entry;
 }
 
 // ---- The package --------------------------------------------------------------------------
@@ -459,6 +527,21 @@ protected:
         EXPECT_TRUE(SameText(ShortcutTarget(shortcuts[0]), InstalledExe())) << Utf8(ShortcutTarget(shortcuts[0]));
     }
 
+    // The entry in the list of installed programs is the one the winget manifest names for
+    // this build's architecture, and the manifest's upgrade code finds the installed product.
+    static void ExpectManifestEntry(const Package& package)
+    {
+        const ManifestEntry entry = ReadManifestEntry(g_manifestPath, sizeof(void*) == 8 ? L"x64" : L"x86");
+        ASSERT_TRUE(entry.found) << "no installer for this architecture in " << Utf8(g_manifestPath);
+        EXPECT_EQ(entry.productCode, package.productCode);
+        const std::wstring uninstall = UninstallKey(package.productCode);
+        EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, uninstall, L"DisplayName").text, entry.displayName);
+        EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, uninstall, L"Publisher").text, entry.publisher);
+        EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, uninstall, L"DisplayVersion").text, entry.displayVersion);
+        EXPECT_EQ(InstalledProducts(entry.upgradeCode), std::vector<std::wstring>{package.productCode})
+            << "the manifest's upgrade code " << Utf8(entry.upgradeCode);
+    }
+
     // Nothing of the product is left: no product, files, shortcut, verb, cached package or
     // registry entry that was not there before the tests began.
     static void ExpectNothingLeft()
@@ -485,6 +568,7 @@ TEST_F(Installer, InstallsSilentlyTheVerbHashesTheSelectedFileAndUninstallLeaves
 {
     ASSERT_EQ(Msiexec(L"/i " + Quote(s_package.path)), 0);
     ExpectInstalled(s_package);
+    ExpectManifestEntry(s_package);
     // The package is what the executable says it is, and its license carries the executable's
     // copyright notice.
     EXPECT_EQ(VersionString(InstalledExe(), L"ProductName"), s_package.name);
@@ -605,12 +689,13 @@ std::wstring FullPath(const wchar_t* path)
 int wmain(int argc, wchar_t** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: install_tests PACKAGE NEWER-PACKAGE\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: install_tests PACKAGE NEWER-PACKAGE WINGET-INSTALLER-MANIFEST\n");
         return 2;
     }
     g_packagePath = FullPath(argv[1]);
     g_newerPackagePath = FullPath(argv[2]);
+    g_manifestPath = FullPath(argv[3]);
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     int result = 0;
     {
