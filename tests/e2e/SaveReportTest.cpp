@@ -258,10 +258,11 @@ TEST_F(SaveReport, ANonLatinNameIsCreatedAsItIsAndItsPathWrittenInTheAnsiCodePag
     EXPECT_EQ(offered, name + L" Hashes.txt");
     Choose(save, m_dir / offered);
     ASSERT_TRUE(BackToTheResults(save));
-    EXPECT_EQ(NamesIn(m_dir.Path()), (std::set<std::wstring>{name, name + L" Hashes.txt"}));
+    // The report is written once the Save dialog has gone: waited for first, then the names.
     // Code page 1252 has none of these letters and no stand-in for them.
     const std::string path = Narrow(m_dir.Path()) + "\\???? ??.txt";
     EXPECT_TRUE(Holds(m_dir / (name + L" Hashes.txt"), "Hashes for '" + path + "'.\r\n" + kReportDigests));
+    EXPECT_EQ(NamesIn(m_dir.Path()), (std::set<std::wstring>{name, name + L" Hashes.txt"}));
 }
 
 TEST_F(SaveReport, SavingTwiceToOneNameLeavesOneReport)
