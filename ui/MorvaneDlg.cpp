@@ -41,8 +41,6 @@ CMorvaneDlg::CMorvaneDlg() : CDialog(IDD_MORVANE_DIALOG, nullptr)
 
 CMorvaneDlg::~CMorvaneDlg()
 {
-    if (g_tickingDialog == this)
-        g_tickingDialog = nullptr;
     if (const CHashState* state = AfxGetHashState(); state && state->m_checksumFiles)
         state->m_checksumFiles->Follow(nullptr, 0);
 }
@@ -375,14 +373,12 @@ void CMorvaneDlg::ClipboardTick()
     RefreshHashColours(!m_clipboardNotices || m_clipboardNoticed);
 }
 
-void CALLBACK CMorvaneDlg::ClipboardTimerProc(HWND hwnd, UINT, UINT_PTR id, DWORD)
+void CALLBACK CMorvaneDlg::ClipboardTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD)
 {
     // Anyone can post a WM_TIMER naming this procedure: only the ticking dialog's window
-    // ticks here, and any other window gets the message through its procedures.
+    // ticks, until its window is destroyed.
     if (g_tickingDialog && g_tickingDialog->m_hWnd == hwnd)
         g_tickingDialog->ClipboardTick();
-    else if (::IsWindow(hwnd) && ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId())
-        ::SendMessageW(hwnd, WM_TIMER, id, 0);
 }
 
 LRESULT CMorvaneDlg::OnClipboardUpdate(WPARAM, LPARAM)
