@@ -21,6 +21,8 @@
 #define IDC_PROGRESS_BAR    1021
 // Made at run time, only when a checksum file beside the file lists it.
 #define IDC_CHECKSUM_LINE   1030
+// Made at run time: what the clipboard's text says beyond the colours.
+#define IDC_CLIPBOARD_NOTE  1031
 
 #ifndef IDC_STATIC
 #define IDC_STATIC          (-1)

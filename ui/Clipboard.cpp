@@ -1,6 +1,7 @@
 #include "ui/Clipboard.h"
 
 #include <cstring>
+#include <iterator>
 #include <cwchar>
 #include <string>
 
@@ -85,28 +86,62 @@ CString GetClipboardText(size_t maxUnits)
     return text;
 }
 
+bool CClipboardTextReader::Unread() const
+{
+    if (m_busy || (!m_valid && m_renderFailures == 0))
+        return true;
+    return m_renderFailures > 0 && m_renderFailures <= std::size(kClipboardRenderRetryMs) &&
+           m_clock() - m_firstRenderFailure >= kClipboardRenderRetryMs[m_renderFailures - 1];
+}
+
 const CString& CClipboardTextReader::Read(bool* changed)
 {
+    bool dummy = false;
+    bool& different = changed ? *changed : dummy;
+    different = false;
     // Every change of the content moves the sequence number on; 0 means it cannot be had.
-    const bool kept = m_valid && m_sequence != 0 && ::GetClipboardSequenceNumber() == m_sequence;
-    if (changed)
-        *changed = !kept;
-    if (kept)
+    const DWORD sequence = ::GetClipboardSequenceNumber();
+    if (m_valid && m_sequence != 0 && sequence == m_sequence)
+        return m_text;
+    // A text its owner failed to render: tried again at the times set, then left until the
+    // content changes.
+    if (m_renderFailures > 0 && sequence == m_sequence && sequence != 0 && !Unread())
         return m_text;
     ClipboardLock clipboard;
     if (!clipboard) {
-        // Busy: empty for now, and the next read tries again.
-        m_valid = false;
-        m_text = CString();
+        // Busy: the text from before for a moment, then none, and every read tries again.
+        const ULONGLONG now = m_clock();
+        if (!m_busy) {
+            m_busy = true;
+            m_busySince = now;
+            m_keptWhileBusy = !m_text.IsEmpty();
+        }
+        if (m_keptWhileBusy && now - m_busySince >= kClipboardBusyKeepMs) {
+            m_keptWhileBusy = false;
+            m_text = CString();
+            different = true;
+        }
         return m_text;
     }
-    m_valid = ReadOpenClipboard(m_maxUnits, &m_text);
+    m_busy = false;
+    const bool rendered = ReadOpenClipboard(m_maxUnits, &m_text);
     // Taken after the read while the clipboard is still open: no other program can change it
     // meanwhile, but opening it may itself have brought the content in and moved the number
     // on (Wine's bridge takes in the X clipboard's text when a program opens the clipboard:
     // the number reads 0 before, then 4). Taken before, the number would differ at the next
     // tick, and the same text would be read and judged again at every one.
-    m_sequence = ::GetClipboardSequenceNumber();
+    const DWORD after = ::GetClipboardSequenceNumber();
+    if (rendered) {
+        m_renderFailures = 0;
+    } else if (m_renderFailures == 0 || after != m_sequence) {
+        m_renderFailures = 1;
+        m_firstRenderFailure = m_clock();
+    } else {
+        ++m_renderFailures;
+    }
+    m_sequence = after;
+    m_valid = rendered;
+    different = true;
     return m_text;
 }
 

@@ -106,6 +106,7 @@ BOOL CMorvaneDlg::OnInitDialog()
     }
 
     UpdateData(FALSE);
+    MakeClipboardNote();
     StartChecksumLine();
 
     // Listening before the first read: a change between the two is then noticed, not lost.
@@ -169,7 +170,9 @@ LRESULT CMorvaneDlg::OnDpiChanged(WPARAM wParam, LPARAM)
     const LRESULT result = Default();
     SetIconsForDpi(LOWORD(wParam));
     // The checksum line is no control of the template: it takes the dialog's new font.
-    if (HWND line = m_ctlChecksumLine.m_hWnd) {
+    for (HWND line : {m_ctlChecksumLine.m_hWnd, m_ctlClipboardNote.m_hWnd}) {
+        if (!line)
+            continue;
         ::SendMessageW(line, WM_SETFONT, static_cast<WPARAM>(SendMessage(WM_GETFONT)), FALSE);
         ::InvalidateRect(line, nullptr, TRUE);
     }
@@ -189,11 +192,22 @@ RECT RectInParent(HWND hwnd)
 
 void CMorvaneDlg::ShowChecksumLine(const ChecksumSummary& summary)
 {
-    // Nothing to say: the dialog stays exactly as its template lays it out.
+    // Nothing to say: the dialog stays exactly as it was laid out.
+    if (summary.text.empty() || !LastDigestBox().m_hWnd || !m_ctlHeadline.m_hWnd)
+        return;
+    RECT place{};
+    if (!MakeChecksumLine(summary, &place))
+        return;
+    if (!InsertUnderBoxes(m_ctlChecksumLine.m_hWnd, place.bottom))
+        m_ctlChecksumLine.DestroyWindow();
+}
+
+bool CMorvaneDlg::InsertUnderBoxes(HWND line, int height)
+{
     HWND lastBox = LastDigestBox().m_hWnd;
     HWND headline = m_ctlHeadline.m_hWnd;
-    if (summary.text.empty() || !lastBox || !headline)
-        return;
+    if (!lastBox || !headline)
+        return false;
     // What is below the boxes moves down; the line takes the place of the first of it, at
     // the same distance from the boxes, as wide as the headline.
     const RECT box = RectInParent(lastBox);
@@ -201,22 +215,32 @@ void CMorvaneDlg::ShowChecksumLine(const ChecksumSummary& summary)
     int top = INT_MAX;
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         const RECT r = RectInParent(child);
-        if (r.top >= box.bottom) {
+        if (child != line && r.top >= box.bottom) {
             below.emplace_back(child, r);
             top = std::min<int>(top, r.top);
         }
     }
     if (below.empty())
-        return;
-    RECT place{};
-    if (!MakeChecksumLine(summary, &place))
-        return;
-    const int shift = place.bottom + (top - box.bottom);
-    ::SetWindowPos(m_ctlChecksumLine.m_hWnd, nullptr, place.left, top, place.right - place.left, place.bottom,
+        return false;
+    const RECT across = RectInParent(headline);
+    const int shift = height + (top - box.bottom);
+    ::SetWindowPos(line, nullptr, across.left, top, across.right - across.left, height,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     for (const auto& [child, r] : below)
         ::SetWindowPos(child, nullptr, r.left, r.top + shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     GrowDown(shift);
+    return true;
+}
+
+void CMorvaneDlg::MakeClipboardNote()
+{
+    HWND mark = LastDigestBox().MarkWindow();
+    if (!m_ctlClipboardNote.Create(m_hWnd, IDC_CLIPBOARD_NOTE, mark ? mark : LastDigestBox().m_hWnd, L"",
+                                   Verdict::None))
+        return;
+    // Two lines: a name from the clipboard may make the text wrap.
+    if (!InsertUnderBoxes(m_ctlClipboardNote.m_hWnd, 2 * m_ctlClipboardNote.HeightFor(0)))
+        m_ctlClipboardNote.DestroyWindow();
 }
 
 bool CMorvaneDlg::MakeChecksumLine(const ChecksumSummary& summary, RECT* place)
@@ -421,8 +445,15 @@ void CMorvaneDlg::RefreshHashColours(bool lookAtClipboard)
     if (changed || !m_verdictsKnown || digestsChanged) {
         for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
             m_verdictDigests[d] = Row(d).text->str();
-        m_verdicts = ChooseClipboardVerdicts(clipboard.str(), m_fileName, m_verdictDigests);
+        const ClipboardJudgement judgement = JudgeClipboard(clipboard.str(), m_fileName, m_verdictDigests);
+        m_verdicts = judgement.verdicts;
         m_verdictsKnown = true;
+        // The note changes, and is heard, only when what it says changes.
+        std::wstring note = ClipboardNoteText(judgement);
+        if (note != m_clipboardNote) {
+            m_clipboardNote.swap(note);
+            m_ctlClipboardNote.SetContent(m_clipboardNote, Verdict::None);
+        }
     }
     const COLORREF neutral = ::GetSysColor(COLOR_WINDOWTEXT);
     // A box repaints only when its colour or verdict changes (a change of the system's text

@@ -104,6 +104,13 @@ private:
     // Shows the checksum files' verdict in a line under the digest boxes, moving what is
     // below them down and the dialog's bottom edge with it. Without a verdict nothing changes.
     void ShowChecksumLine(const ChecksumSummary& summary);
+    // Places the line, shown, right under the digest boxes (and any line already there),
+    // height pixels high and as wide as the headline; what is below moves down and the
+    // dialog's bottom edge with it. False when there is nothing below the boxes.
+    bool InsertUnderBoxes(HWND line, int height);
+    // Makes the line that tells about the clipboard's variants and other files' names: its
+    // place, two lines high, is kept from the start, so that nothing moves when it speaks.
+    void MakeClipboardNote();
     // The checksum line at once when the reading has finished; else the reading is followed.
     void StartChecksumLine();
     // A reading that outlasted the short wait: its line once it has finished; until then,
@@ -119,6 +126,7 @@ private:
     void GrowDown(int pixels);
 
     CChecksumLine m_ctlChecksumLine;
+    CChecksumLine m_ctlClipboardNote;
     bool m_bChecksumsPending = false; // the reading had not finished when the dialog appeared
     ULONGLONG m_checksumsSince = 0;   // when the dialog appeared
     int m_nLateLineGrowth = 0;        // what the late line added to the dialog's height
@@ -139,4 +147,5 @@ private:
     bool m_verdictsKnown = false;
     ComputedDigests m_verdictDigests;
     ChecksumVerdicts m_verdicts{};
+    std::wstring m_clipboardNote; // what the clipboard note says now
 };

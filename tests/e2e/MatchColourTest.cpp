@@ -265,3 +265,89 @@ TEST_F(MatchColourCyrillicName, AGnuLineForTheFileDecides)
     ClipboardPutUnicode(wrong + L" *other.txt\n");
     EXPECT_TRUE(Shows(m_neutral, m_neutral, m_neutral));
 }
+
+// A release's download, checked against what its page lists.
+class MatchColourRelease : public MatchColour {
+protected:
+    MatchColourRelease() { m_name = L"tool-2.0.zip"; }
+
+    HWND Note() const { return ::GetDlgItem(m_dialog, IDC_CLIPBOARD_NOTE); }
+    // Waits for the line under the digests to say the text.
+    ::testing::AssertionResult NoteSays(const std::wstring& text) const
+    {
+        if (WaitUntil([&] { return WindowText(Note()) == text; }, 5000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the note says \"" << std::string(WindowText(Note()).begin(),
+                                                                                  WindowText(Note()).end())
+                                             << "\"";
+    }
+    // The pixels of the colour beside the SHA-256 box, where its mark stands.
+    size_t MarkPixels(COLORREF colour) const
+    {
+        RECT box{}, room{};
+        ::GetWindowRect(::GetDlgItem(m_dialog, IDC_SHA256_EDIT), &box);
+        ::MapWindowPoints(nullptr, m_dialog, reinterpret_cast<POINT*>(&box), 2);
+        ::GetClientRect(m_dialog, &room);
+        size_t n = 0;
+        for (bool b : PixelsOfColour(m_dialog, RECT{box.right, box.top, room.right, box.bottom}, colour))
+            n += b;
+        return n;
+    }
+};
+
+TEST_F(MatchColourRelease, AMirrorsOldReleaseIsRedAgainstTheCopiedTable)
+{
+    HWND note = Note();
+    ASSERT_TRUE(note) << "no place for the clipboard's note";
+    RECT noteAt{}, okAt{};
+    ::GetWindowRect(note, &noteAt);
+    ::GetWindowRect(::GetDlgItem(m_dialog, IDOK), &okAt);
+    std::wstring releasedDigest = kSHA256Lower;
+    releasedDigest[0] = L'c';
+    // The page lists 2.0 with its digest and 1.9 with the digest that the mirror's file has.
+    ClipboardPutUnicode(L"tool-2.0.zip\t" + releasedDigest + L"\r\ntool-1.9.zip\t" + kSHA256Lower + L"\r\n");
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, kRed));
+    EXPECT_GE(MarkPixels(kRed), 12u) << "no cross beside the box";
+    EXPECT_EQ(MarkPixels(kGreen), 0u);
+    EXPECT_TRUE(NoteSays(L""));
+
+    // Our digest beside another name only: no colour, and the note says why.
+    ClipboardPutUnicode(std::wstring(kSHA256Lower) + L"  tool-1.9.zip\r\n");
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, m_neutral));
+    EXPECT_TRUE(NoteSays(L"The clipboard lists this SHA-256 for tool-1.9.zip."));
+
+    // Two builds told apart by a qualifier: the one that matches is named.
+    ClipboardPutUnicode(L"SHA-256 (Windows x64): " + releasedDigest + L"\r\nSHA-256 (Windows ARM64): " +
+                        kSHA256Lower + L"\r\n");
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, kGreen));
+    EXPECT_TRUE(NoteSays(L"SHA-256 matches (Windows ARM64)."));
+
+    // The note's place was kept from the start: nothing the pointer may be on has moved.
+    RECT noteNow{}, okNow{};
+    ::GetWindowRect(note, &noteNow);
+    ::GetWindowRect(::GetDlgItem(m_dialog, IDOK), &okNow);
+    EXPECT_TRUE(::EqualRect(&noteAt, &noteNow)) << "the note moved";
+    EXPECT_TRUE(::EqualRect(&okAt, &okNow)) << "the OK button moved";
+    EXPECT_GE(noteAt.top, [&] {
+        RECT box{};
+        ::GetWindowRect(::GetDlgItem(m_dialog, IDC_SHA256_EDIT), &box);
+        return box.bottom;
+    }()) << "the note is not under the digests";
+    EXPECT_LE(noteAt.bottom, okAt.top) << "the note is not above the buttons";
+}
+
+// A browser saved the download a second time as "tool-2.0 (1).zip".
+class MatchColourDuplicateDownload : public MatchColour {
+protected:
+    MatchColourDuplicateDownload() { m_name = L"tool-2.0 (1).zip"; }
+};
+
+TEST_F(MatchColourDuplicateDownload, AGnuLineForTheNameWithoutTheMarkerDecides)
+{
+    ClipboardPutUnicode(std::wstring(kSHA256Lower) + L"  tool-2.0.zip\n");
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, kGreen));
+    std::wstring wrong = kSHA256Lower;
+    wrong[0] = L'c';
+    ClipboardPutUnicode(wrong + L"  tool-2.0.zip\n");
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, kRed));
+}

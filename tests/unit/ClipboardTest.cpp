@@ -54,6 +54,68 @@ private:
     std::thread m_thread;
 };
 
+// The readers' clock in the tests below: milliseconds that the test moves on.
+ULONGLONG g_now = 0;
+ULONGLONG TestClock()
+{
+    return g_now;
+}
+
+// Another thread owns the clipboard and offers text that it never renders, counting how
+// often it is asked to.
+class FailingOwner {
+public:
+    FailingOwner()
+    {
+        m_thread = std::thread([this] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = Procedure;
+            wc.hInstance = ::GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"FailingClipboardOwner";
+            ::RegisterClassW(&wc);
+            HWND owner = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                           wc.hInstance, nullptr);
+            ::SetWindowLongPtrW(owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            if (::OpenClipboard(owner)) {
+                ::EmptyClipboard();
+                ::SetClipboardData(CF_UNICODETEXT, nullptr); // rendered when asked: never
+                ::CloseClipboard();
+            }
+            m_window = owner;
+            ::SetEvent(m_ready);
+            MSG msg;
+            while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
+                ::DispatchMessageW(&msg);
+            ::DestroyWindow(owner);
+        });
+        ::WaitForSingleObject(m_ready, 10000);
+    }
+    ~FailingOwner()
+    {
+        ::PostThreadMessageW(::GetWindowThreadProcessId(m_window, nullptr), WM_QUIT, 0, 0);
+        m_thread.join();
+        ::CloseHandle(m_ready);
+    }
+    LONG Requests() const { return m_requests; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_RENDERFORMAT) {
+            auto* self = reinterpret_cast<FailingOwner*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+            if (self)
+                ::InterlockedIncrement(&self->m_requests);
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    HANDLE m_ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HWND m_window = nullptr;
+    volatile LONG m_requests = 0;
+    std::thread m_thread;
+};
+
 } // namespace
 
 TEST(Clipboard, ADigestGoesOnAsExactlyItsText)
@@ -150,10 +212,12 @@ TEST(ClipboardTextReader, FollowsEveryChangeAndOpensTheClipboardOnlyAfterOne)
         EXPECT_EQ(reader.Read(), kSHA);
     }
     {
-        // Changed and still held: empty until it can be read.
+        // Changed and still held: the text from before for a moment, then none until it can
+        // be read.
         ClipboardHolder holder(kMD5);
-        EXPECT_EQ(reader.Read(), L"");
-        EXPECT_EQ(reader.Read(), L"");
+        EXPECT_EQ(reader.Read(&changed), kSHA);
+        EXPECT_FALSE(changed);
+        EXPECT_TRUE(reader.Unread());
     }
     EXPECT_EQ(reader.Read(), kMD5);
     ClipboardEmpty();
@@ -162,4 +226,67 @@ TEST(ClipboardTextReader, FollowsEveryChangeAndOpensTheClipboardOnlyAfterOne)
     EXPECT_EQ(reader.Read(), L"");
     ClipboardPutUnicode(kSHA);
     EXPECT_EQ(reader.Read(), kSHA);
+}
+
+TEST(ClipboardTextReader, AClipboardHeldAfterAChangeKeepsTheTextForAMomentOnly)
+{
+    g_now = 1000;
+    CClipboardTextReader reader(100, TestClock);
+    SetClipboardText(kSHA);
+    EXPECT_EQ(reader.Read(), kSHA);
+    bool changed = true;
+    {
+        ClipboardHolder holder(kMD5);
+        EXPECT_EQ(reader.Read(&changed), kSHA) << "the verdicts flickered at the first busy tick";
+        EXPECT_FALSE(changed);
+        g_now += kClipboardBusyKeepMs - 1;
+        EXPECT_EQ(reader.Read(&changed), kSHA);
+        EXPECT_FALSE(changed);
+        g_now += 1;
+        EXPECT_EQ(reader.Read(&changed), L"") << "an old text judged as if it were still there";
+        EXPECT_TRUE(changed);
+        g_now += 1000;
+        EXPECT_EQ(reader.Read(&changed), L"");
+        EXPECT_FALSE(changed);
+    }
+    EXPECT_EQ(reader.Read(&changed), kMD5);
+    EXPECT_TRUE(changed);
+}
+
+TEST(ClipboardTextReader, ATextItsOwnerFailsToRenderIsAskedForTwiceMoreThenLeft)
+{
+    g_now = 1000;
+    CClipboardTextReader reader(100, TestClock);
+    FailingOwner owner;
+    const LONG before = owner.Requests();
+    EXPECT_EQ(reader.Read(), L"");
+    const LONG asked = owner.Requests() - before;
+    ASSERT_GE(asked, 1) << "the owner was never asked to render";
+    // Not again at every tick ...
+    for (int tick = 0; tick < 19; ++tick) {
+        g_now += 50;
+        EXPECT_FALSE(reader.Unread());
+        EXPECT_EQ(reader.Read(), L"");
+    }
+    EXPECT_EQ(owner.Requests() - before, asked);
+    // ... but after a second, and five seconds after the first try.
+    g_now = 1000 + kClipboardRenderRetryMs[0];
+    EXPECT_TRUE(reader.Unread());
+    reader.Read();
+    EXPECT_EQ(owner.Requests() - before, 2 * asked);
+    g_now = 1000 + kClipboardRenderRetryMs[1] - 1;
+    EXPECT_FALSE(reader.Unread());
+    reader.Read();
+    EXPECT_EQ(owner.Requests() - before, 2 * asked);
+    g_now += 1;
+    EXPECT_TRUE(reader.Unread());
+    reader.Read();
+    EXPECT_EQ(owner.Requests() - before, 3 * asked);
+    // Then only a change is read.
+    g_now += 60000;
+    EXPECT_FALSE(reader.Unread());
+    reader.Read();
+    EXPECT_EQ(owner.Requests() - before, 3 * asked);
+    ClipboardPutUnicode(kMD5);
+    EXPECT_EQ(reader.Read(), kMD5);
 }

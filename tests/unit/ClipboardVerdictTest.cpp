@@ -90,6 +90,10 @@ TEST(ClipboardVerdict, WhatPeopleCopy)
          L"---------       ----                                                                   ----\r\n"
          L"SHA256          " + W(sha256) + L"       C:\\Users\\me\\Downloads\\tool.zip\r\n",
          "--M"},
+        {"Get-FileHash as a list",
+         L"Algorithm : SHA256\r\nHash      : " + wotherSha256 + L"\r\nPath      : C:\\Users\\me\\tool.zip\r\n", "--X"},
+        {"Get-FileHash as a list, of another file",
+         L"Algorithm : SHA256\r\nHash      : " + wotherSha256 + L"\r\nPath      : C:\\Users\\me\\other.zip\r\n", "---"},
         {"a Get-FileHash row for another file", L"SHA256          " + wotherSha256 + L"       C:\\dir\\other.zip", "---"},
         // Named lines.
         {"a GNU line", wsha256 + L"  tool.zip", "--M"},
@@ -121,7 +125,6 @@ TEST(ClipboardVerdict, WhatPeopleCopy)
         {"inside a longer hexadecimal word is not a whole word", L"x " + wsha256 + L"0", "---"},
         {"a line of another file in another script",
          wotherSha256 + L"  \x041F\x0440\x043E\x0433\x0440\x0430\x043C\x043C\x0430.zip", "---"},
-        {"our digest for another file is still our digest", wsha256 + L"  other.zip", "--M"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,4 +175,155 @@ TEST(ClipboardVerdict, ALongTextGivesNoVerdict)
     EXPECT_EQ(Describe(ChooseClipboardVerdicts(listing + L" ", L"tool.zip", kAll)), "---");
     // Twice the limit.
     EXPECT_EQ(Describe(ChooseClipboardVerdicts(std::wstring(2 * kLongestClipboardText, L'a'), L"tool.zip", kAll)), "---");
+}
+
+namespace {
+
+struct Judged {
+    const char* what;
+    std::wstring text;
+    const char* expected; // MD5, SHA-1, SHA-256 as above
+    const wchar_t* note;  // what the line under the digests says
+};
+
+void ExpectJudged(const Judged& c, const std::wstring& fileName)
+{
+    SCOPED_TRACE(c.what);
+    const ClipboardJudgement judged = JudgeClipboard(c.text, fileName, kAll);
+    EXPECT_EQ(Describe(judged.verdicts), c.expected);
+    EXPECT_EQ(ClipboardNoteText(judged), c.note);
+}
+
+} // namespace
+
+// A text that lists this file with another digest never makes our digest green, whatever
+// else it lists; a download from a mirror that served another release is red.
+TEST(ClipboardVerdict, ClaimsAboutThisFileDecide)
+{
+    const std::wstring a = wotherSha256, b = wsha256; // the page's digest, and the file's
+    const Judged cases[] = {
+        {"a release table, name first, swapped by the mirror",
+         L"tool-2.0.zip\t" + a + L"\ntool-1.9.zip\t" + b + L"\n", "--X", L""},
+        {"the same as name: hex", L"tool-2.0.zip: " + a + L"\ntool-1.9.zip: " + b, "--X", L""},
+        {"the same as name  hex", L"tool-2.0.zip  " + a + L"\ntool-1.9.zip  " + b, "--X", L""},
+        {"the same as a Markdown table",
+         L"| File | SHA-256 |\n|---|---|\n| tool-2.0.zip | " + a + L" |\n| tool-1.9.zip | " + b + L" |", "--X", L""},
+        {"a long sentence before the digest",
+         L"SHA-256 checksum of the file tool-2.0.zip: " + a + L"\nSHA-256 checksum of the file tool-1.9.zip: " + b,
+         "--X", L""},
+        {"a BLAKE3 remark beside a GNU listing",
+         a + L"  tool-2.0.zip\n" + b + L"  tool-1.9.zip\nBLAKE3 sums are on the release page too.", "--X", L""},
+        {"a name with three blanks before it", a + L"   tool-2.0.zip\n" + b + L"  tool-1.9.zip", "--X", L""},
+        {"a name with a trailing left-to-right mark", a + L"  tool-2.0.zip\x200E\n" + b + L"  tool-1.9.zip", "--X",
+         L""},
+        {"a name in quotes and backticks", L"`tool-2.0.zip`: `" + a + L"`\n\"tool-1.9.zip\": " + b, "--X", L""},
+        // Our digest beside another name only: no colour, and the line says so.
+        {"our digest for another file", b + L"  tool-1.9.zip", "---",
+         L"The clipboard lists this SHA-256 for tool-1.9.zip."},
+        {"this file's name only in prose",
+         L"Download tool-2.0.zip from the mirror.\n" + b + L"  tool-1.9.zip\n", "---",
+         L"The clipboard lists this SHA-256 for tool-1.9.zip."},
+        {"our digest with no name beside it is green", L"Use this: " + b + L" (checked twice)", "--M", L""},
+    };
+    for (const Judged& c : cases)
+        ExpectJudged(c, L"tool-2.0.zip");
+}
+
+// Several digests for the same name, told apart by a folder or a qualifier: the one that
+// matches is green, and the line names it.
+TEST(ClipboardVerdict, VariantsToldApartAreNamed)
+{
+    const std::wstring w = wotherSha256, r = wsha256; // x64's digest, and the file's (ARM64)
+    const Judged cases[] = {
+        {"qualifiers in parentheses", L"SHA-256 (Windows x64): " + w + L"\nSHA-256 (Windows ARM64): " + r, "--M",
+         L"SHA-256 matches (Windows ARM64)."},
+        {"folders in a GNU listing", w + L"  win-x64/tool.exe\n" + r + L"  win-arm64/tool.exe", "--M",
+         L"SHA-256 matches win-arm64/tool.exe."},
+        {"a version after for", L"SHA256 for v2.0: " + w + L"\nSHA256 for v1.9: " + r, "--M",
+         L"SHA-256 matches (v1.9)."},
+        {"a label naming each file, the digest on the next line",
+         L"SHA-256 for tool-mac.zip:\n" + w + L"\nSHA-256 for tool.exe:\n" + r + L"\n", "--M", L""},
+        {"name lines", L"tool-mac.zip:\n" + w + L"\n\ntool.exe:\n" + r + L"\n", "--M", L""},
+        {"name lines with labels", L"tool.exe\nMD5: " + wmd5 + L"\nSHA-256: " + r + L"\n\ntool-mac.zip\nSHA-256: " + w,
+         "M-M", L""},
+        {"the same name twice without a folder is no variant", w + L"  tool.exe\n" + r + L"  tool.exe", "--X", L""},
+        {"a folder and no folder", w + L"  tool.exe\n" + r + L"  arm64/tool.exe", "--M",
+         L"SHA-256 matches arm64/tool.exe."},
+        {"a qualifier that matches nothing", L"SHA-256 (Windows x64): " + w, "--X", L""},
+    };
+    for (const Judged& c : cases)
+        ExpectJudged(c, L"tool.exe");
+}
+
+// Labels and headings of other algorithms speak for their own lines, not for the whole text.
+TEST(ClipboardVerdict, OtherAlgorithmsSpeakOnlyWhereTheyStand)
+{
+    const std::wstring x = wotherSha256;
+    const Judged cases[] = {
+        {"CRC and SHA-256 in a heading", L"Checksums (CRC and SHA-256):\n" + x + L"  tool.zip", "--X", L""},
+        {"CRC in a file's name", x + L"  tool.zip\n" + wotherSha256 + L"  crc.zip", "--X", L""},
+        {"a sentence about SHA-3", L"We moved to SHA-3 last year.\n" + x + L"  tool.zip", "--X", L""},
+        {"for Windows is no file", L"SHA-256 for Windows: " + x, "--X", L""},
+        {"a bullet", L"- SHA256: " + x, "--X", L""},
+        {"a closing period", L"SHA256: " + x + L".", "--X", L""},
+        {"backticks", L"SHA256: `" + x + L"`", "--X", L""},
+        {"a BLAKE3 heading over a blank line", L"BLAKE3 checksums\n\n" + x + L"  tool.zip", "---", L""},
+        {"and it still matches", L"BLAKE3 checksums\n\n" + wsha256 + L"  tool.zip", "--M", L""},
+        {"a heading naming ours and another of the length", L"Verify with sha256sum or b3sum:\n" + x + L"  tool.zip",
+         "---", L""},
+        {"which can match", L"Verify with sha256sum or b3sum:\n" + wsha256 + L"  tool.zip", "--M", L""},
+        {"a heading ends at a line that is no digest", L"BLAKE3 checksums\nThe SHA-256 of it:\n" + x + L"  tool.zip",
+         "--X", L""},
+        {"SHA512_256", L"SHA512_256 checksums\n" + x + L"  tool.zip", "---", L""},
+        {"SHA512-256", L"SHA512-256: " + x, "---", L""},
+        {"GOST12-256", L"GOST12-256 (tool.zip) = " + x, "---", L""},
+        {"SNEFRU-256", L"SNEFRU-256 sums\n" + x + L"  tool.zip", "---", L""},
+        {"HAS-160 of 40 digits", L"HAS-160: " + wotherSha1, "---", L""},
+        {"a tool we do not know", L"foosum:\n" + x, "---", L""},
+        {"a digest cut short", L"SHA256: " + x.substr(0, 16) + L"\x2026", "---", L""},
+        {"cut short with three dots", x.substr(0, 20) + L"...  tool.zip", "---", L""},
+        {"a cut digest is no heading", L"SHA256: " + x.substr(0, 12) + L"...\n" + x + L"  tool.zip", "--X", L""},
+    };
+    for (const Judged& c : cases)
+        ExpectJudged(c, L"tool.zip");
+}
+
+TEST(ClipboardVerdict, ADownloadRenamedByTheBrowserIsNamedByItsName)
+{
+    const Judged cases[] = {
+        {"the right bytes", wsha256 + L"  tool-2.0.zip", "--M", L""},
+        {"wrong bytes", wotherSha256 + L"  tool-2.0.zip", "--X", L""},
+        {"a BSD line", L"SHA256 (tool-2.0.zip) = " + wotherSha256, "--X", L""},
+    };
+    for (const Judged& c : cases) {
+        ExpectJudged(c, L"tool-2.0 (1).zip");
+        ExpectJudged(c, L"tool-2.0(2).zip");
+    }
+    // A name without an extension, and a listing that itself carries the marker.
+    EXPECT_EQ(Describe(ChooseClipboardVerdicts(wotherSha256 + L"  tool", L"tool (3)", kAll)), "--X");
+    EXPECT_EQ(Describe(ChooseClipboardVerdicts(wotherSha256 + L"  tool (1).zip", L"tool.zip", kAll)), "--X");
+    // A different name is still another file.
+    EXPECT_EQ(Describe(ChooseClipboardVerdicts(wotherSha256 + L"  tool-2.0.zip", L"tool-2.1.zip", kAll)), "---");
+}
+
+TEST(ClipboardVerdict, NamesInAnotherNormalFormAreTheSameName)
+{
+    // "café.zip" composed, and with the accent apart (as macOS writes it).
+    const std::wstring composed = L"caf\x00E9.zip", decomposed = L"cafe\x0301.zip";
+    EXPECT_EQ(Describe(ChooseClipboardVerdicts(wotherSha256 + L"  " + decomposed, composed, kAll)), "--X");
+    EXPECT_EQ(Describe(ChooseClipboardVerdicts(wotherSha256 + L"  " + composed, decomposed, kAll)), "--X");
+    EXPECT_EQ(Describe(ChooseClipboardVerdicts(wsha256 + L"  " + decomposed, composed, kAll)), "--M");
+}
+
+TEST(ClipboardVerdict, NamesFromTheTextAreShownSafely)
+{
+    // A right-to-left override would show the name backwards; a long name is cut short.
+    const ClipboardJudgement rlo =
+        JudgeClipboard(wsha256 + L"  evil\x202Epiz.exe", L"tool.zip", kAll);
+    EXPECT_EQ(ClipboardNoteText(rlo), L"The clipboard lists this SHA-256 for evilpiz.exe.");
+    const ClipboardJudgement longName =
+        JudgeClipboard(wsha256 + L"  " + std::wstring(300, L'a') + L".zip", L"tool.zip", kAll);
+    const std::wstring note = ClipboardNoteText(longName);
+    EXPECT_LT(note.size(), 140u);
+    EXPECT_NE(note.find(L'\x2026'), std::wstring::npos);
 }
