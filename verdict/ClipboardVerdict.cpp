@@ -475,7 +475,6 @@ private:
     bool m_nameLine = false;
     std::wstring m_nameLineName;
     std::vector<Label> m_columns; // a table's header: the algorithm of each column
-    size_t m_lineFirst = 0, m_lineEnd = 0; // the claims of the last line read
 };
 
 NameOrQualifier ClipboardReader::ReadNameOrQualifier(std::wstring text) const
@@ -803,8 +802,8 @@ bool ClipboardReader::ReadNameFirst(const std::wstring& line, const std::vector<
     }
     // "name: hex" and "name  hex": the digest ends the line.
     const HexRun digest = digests.back();
-    std::wstring after = line.substr(digest.at + digest.length);
-    if (!CleanName(after).empty() && CleanName(after) != L"." && CleanName(after) != L",")
+    const std::wstring after = CleanName(line.substr(digest.at + digest.length));
+    if (!after.empty() && after != L"." && after != L",")
         return false;
     std::wstring before = line.substr(0, digest.at);
     while (!before.empty() && (before.back() == L'`' || before.back() == L'"' || before.back() == L'\''))
@@ -841,6 +840,8 @@ bool ClipboardReader::ReadBare(const std::wstring& line)
 void ClipboardReader::Read(const std::wstring& text)
 {
     const std::vector<std::wstring> lines = Lines(text);
+    // The claims of the last line read, from lastFirst up to lastEnd.
+    size_t lastFirst = 0, lastEnd = 0;
     for (const std::wstring& whole : lines) {
         if (whole.empty()) {
             m_nameLine = false; // a heading holds over blank lines
@@ -848,8 +849,8 @@ void ClipboardReader::Read(const std::wstring& text)
         }
         const std::wstring line = WithoutBullet(whole);
         // Get-FileHash as a list: "Path : C:\dir\name" under "Hash : hex" names its digest.
-        const size_t previousFirst = m_lineFirst, previousEnd = m_lineEnd;
-        m_lineFirst = m_lineEnd = m_claims.size();
+        const size_t previousFirst = lastFirst, previousEnd = lastEnd;
+        lastFirst = lastEnd = m_claims.size();
         if (StartsWithIgnoringCase(line, L"path") && line.size() > 4 && (IsCopyBlank(line[4]) || line[4] == L':')) {
             const std::wstring rest = Trim(line.substr(4));
             if (!rest.empty() && rest[0] == L':' && previousEnd == previousFirst + 1 && !m_claims[previousFirst].named &&
@@ -895,7 +896,6 @@ void ClipboardReader::Read(const std::wstring& text)
             continue;
         }
         const size_t before = m_claims.size();
-        m_lineFirst = before;
         if (!ReadTagged(line, digests) && !ReadGnu(line, digests) && !ReadLabelled(line, digests) &&
             !ReadNameFirst(line, digests))
             ReadBare(line);
@@ -912,7 +912,7 @@ void ClipboardReader::Read(const std::wstring& text)
             mention.prose = true;
             m_claims.push_back(mention);
         }
-        m_lineEnd = m_claims.size();
+        lastEnd = m_claims.size();
     }
 }
 
