@@ -1,13 +1,21 @@
 // Line layout of the link label; included by PPHtmlStatic.h.
 #include <algorithm>
+#include <type_traits>
 
 namespace Codeproject {
 
 template <class Measure>
 std::vector<CPPHtmlStatic::Fragment> LayoutRuns(const std::vector<MarkupRun>& runs, int width, int lineHeight,
-                                                int maxLines, int alignment, Measure measure)
+                                                int maxLines, int alignment, Measure measureText)
 {
     using Fragment = CPPHtmlStatic::Fragment;
+    // Every piece of text is measured as the run it belongs to is drawn.
+    auto measure = [&measureText](size_t run, const std::wstring& text) -> int {
+        if constexpr (std::is_invocable_v<Measure&, size_t, const std::wstring&>)
+            return measureText(run, text);
+        else
+            return measureText(text);
+    };
     width = std::max(width, 1);
     maxLines = std::max(maxLines, 1);
     std::vector<std::vector<Fragment>> lines(1);
@@ -20,7 +28,7 @@ std::vector<CPPHtmlStatic::Fragment> LayoutRuns(const std::vector<MarkupRun>& ru
             line.back().text += piece;
         else
             line.push_back({run, piece, RECT{}});
-        x += measure(piece);
+        x += measure(run, piece);
     };
     auto newLine = [&] {
         if (static_cast<int>(lines.size()) == maxLines)
@@ -57,7 +65,7 @@ std::vector<CPPHtmlStatic::Fragment> LayoutRuns(const std::vector<MarkupRun>& ru
     auto wordWidth = [&](const std::vector<Piece>& word) {
         int w = 0;
         for (size_t k = 0; k < word.size(); ++k)
-            w += measure(k + 1 < word.size() ? word[k].text : trimmed(word[k].text));
+            w += measure(word[k].run, k + 1 < word.size() ? word[k].text : trimmed(word[k].text));
         return w;
     };
 
@@ -79,12 +87,12 @@ std::vector<CPPHtmlStatic::Fragment> LayoutRuns(const std::vector<MarkupRun>& ru
             size_t i = 0;
             while (i < piece.text.size() && !overflow) {
                 const std::wstring rest = piece.text.substr(i);
-                if (x + measure(trimmed(rest)) <= width) {
+                if (x + measure(piece.run, trimmed(rest)) <= width) {
                     place(piece.run, rest);
                     break;
                 }
                 size_t fit = 0;
-                while (fit < rest.size() && x + measure(rest.substr(0, fit + 1)) <= width)
+                while (fit < rest.size() && x + measure(piece.run, rest.substr(0, fit + 1)) <= width)
                     ++fit;
                 if (fit == 0 && x == 0)
                     fit = 1;
@@ -104,10 +112,12 @@ std::vector<CPPHtmlStatic::Fragment> LayoutRuns(const std::vector<MarkupRun>& ru
         auto lineWidth = [&] {
             int w = 0;
             for (const Fragment& f : last)
-                w += measure(f.text);
+                w += measure(f.run, f.text);
             return w;
         };
-        while (!last.empty() && lineWidth() + measure(ellipsis) > width) {
+        // The dots join the run they follow.
+        auto ellipsisWidth = [&] { return measure(last.empty() ? 0 : last.back().run, ellipsis); };
+        while (!last.empty() && lineWidth() + ellipsisWidth() > width) {
             last.back().text.pop_back();
             if (last.back().text.empty())
                 last.pop_back();
@@ -130,14 +140,14 @@ std::vector<CPPHtmlStatic::Fragment> LayoutRuns(const std::vector<MarkupRun>& ru
         }
         int lineWidth = 0;
         for (const Fragment& f : line)
-            lineWidth += measure(f.text);
+            lineWidth += measure(f.run, f.text);
         int left = 0;
         if (alignment == SS_CENTER)
             left = std::max(0, (width - lineWidth) / 2);
         else if (alignment == SS_RIGHT)
             left = std::max(0, width - lineWidth);
         for (Fragment& f : line) {
-            const int w = measure(f.text);
+            const int w = measure(f.run, f.text);
             f.rect = RECT{left, y, left + w, y + lineHeight};
             left += w;
             placed.push_back(f);

@@ -2,6 +2,8 @@
 
 #include "framework/Dpi.h"
 
+#include <climits>
+
 #include <shellapi.h>
 #include <windowsx.h>
 
@@ -25,6 +27,7 @@ BEGIN_MESSAGE_MAP(CPPHtmlStatic, CWnd)
     ON_MESSAGE(WM_SIZE, OnSize)
     ON_MESSAGE(WM_DPICHANGED_AFTERPARENT, OnDpiChangedAfterParent)
     ON_MESSAGE(WM_PAINT, OnPaint)
+    ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
     ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd)
     ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
     ON_MESSAGE(WM_SETCURSOR, OnSetCursor)
@@ -153,9 +156,7 @@ void CPPHtmlStatic::Relayout()
         m_fragments.clear();
         return;
     }
-    HGDIOBJ oldFont = ::SelectObject(hdc, TextFont());
     Layout(hdc);
-    ::SelectObject(hdc, oldFont);
     ::ReleaseDC(m_hWnd, hdc);
 }
 
@@ -163,23 +164,44 @@ void CPPHtmlStatic::Layout(HDC hdc)
 {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
+    HGDIOBJ oldFont = ::SelectObject(hdc, TextFont());
     TEXTMETRICW tm{};
     ::GetTextMetricsW(hdc, &tm);
     const int lineHeight = std::max<int>(1, tm.tmHeight);
     const int maxLines = std::max<int>(1, (client.bottom - client.top) / lineHeight);
     const LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
     m_fragments = LayoutRuns(m_runs, client.right - client.left, lineHeight, maxLines, style & SS_TYPEMASK,
-                             [hdc](const std::wstring& text) {
+                             [this, hdc](size_t run, const std::wstring& text) {
+                                 ::SelectObject(hdc, FontOf(run));
                                  SIZE size{};
                                  ::GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
                                  return static_cast<int>(size.cx);
                              });
+    ::SelectObject(hdc, oldFont);
+}
+
+HFONT CPPHtmlStatic::FontOf(size_t run)
+{
+    const bool hot = run < m_runs.size() && m_runs[run].isLink && static_cast<int>(run) == m_hover;
+    return hot ? UnderlineFont() : TextFont();
 }
 
 LRESULT CPPHtmlStatic::OnPaint(WPARAM, LPARAM)
 {
     CPaintDC dc(m_hWnd);
-    HDC hdc = dc.GetSafeHdc();
+    Draw(dc.GetSafeHdc());
+    return 0;
+}
+
+LRESULT CPPHtmlStatic::OnPrintClient(WPARAM wParam, LPARAM)
+{
+    if (wParam)
+        Draw(reinterpret_cast<HDC>(wParam));
+    return 0;
+}
+
+void CPPHtmlStatic::Draw(HDC hdc)
+{
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     // The parent's answer for a static gives the face behind the label.
@@ -187,11 +209,11 @@ LRESULT CPPHtmlStatic::OnPaint(WPARAM, LPARAM)
         ::SendMessageW(GetParentHwnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(m_hWnd)));
     ::FillRect(hdc, &client, background ? background : ::GetSysColorBrush(COLOR_3DFACE));
 
-    HFONT normal = TextFont();
-    HGDIOBJ oldFont = ::SelectObject(hdc, normal);
+    HGDIOBJ oldFont = ::SelectObject(hdc, TextFont());
     Layout(hdc);
     ::SetBkMode(hdc, TRANSPARENT);
     const bool enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
+    std::vector<int> advances;
     for (const Fragment& f : m_fragments) {
         const MarkupRun& run = m_runs[f.run];
         const bool hot = run.isLink && static_cast<int>(f.run) == m_hover;
@@ -199,13 +221,27 @@ LRESULT CPPHtmlStatic::OnPaint(WPARAM, LPARAM)
         if (!enabled)
             color = COLOR_GRAYTEXT;
         ::SetTextColor(hdc, ::GetSysColor(color));
-        ::SelectObject(hdc, hot ? UnderlineFont() : normal);
-        ::ExtTextOutW(hdc, f.rect.left, f.rect.top, ETO_CLIPPED, &client, f.text.c_str(),
-                      static_cast<UINT>(f.text.size()), nullptr);
+        ::SelectObject(hdc, FontOf(f.run));
+        // Each character goes where the measure put it, in the font it is drawn in. Left to
+        // itself, text output may place the characters of a long piece at advances that add
+        // up to more than the piece's measured width (Wine's does, by up to three pixels in
+        // a line), and the end of one piece would be drawn under the start of the next.
+        const int length = static_cast<int>(f.text.size());
+        advances.assign(f.text.size(), 0);
+        SIZE size{};
+        int fit = 0;
+        const int* dx = nullptr;
+        if (length > 0 &&
+            ::GetTextExtentExPointW(hdc, f.text.c_str(), length, INT_MAX, &fit, advances.data(), &size)) {
+            for (size_t i = f.text.size() - 1; i > 0; --i)
+                advances[i] -= advances[i - 1];
+            dx = advances.data();
+        }
+        ::ExtTextOutW(hdc, f.rect.left, f.rect.top, ETO_CLIPPED, &client, f.text.c_str(), static_cast<UINT>(length),
+                      dx);
     }
     DrawFocusMark(hdc);
     ::SelectObject(hdc, oldFont);
-    return 0;
 }
 
 int CPPHtmlStatic::LinkAt(POINT point) const

@@ -51,6 +51,8 @@ protected:
     LRESULT OnSize(WPARAM wParam, LPARAM lParam);
     LRESULT OnDpiChangedAfterParent(WPARAM wParam, LPARAM lParam);
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+    // Draws the label into the context given, as it paints itself.
+    LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
     LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
@@ -83,7 +85,9 @@ private:
     void Parse();
     // Lays the text out for the label's size and DPI, in a context of its own.
     void Relayout();
+    // Lays the text out, measuring each piece in the font that its run is drawn in now.
     void Layout(HDC hdc);
+    void Draw(HDC hdc);
     // Index of the link run under the client point, or -1.
     int LinkAt(POINT point) const;
     void SetHover(int run);
@@ -91,6 +95,8 @@ private:
     // under the pointer.
     HFONT TextFont();
     HFONT UnderlineFont();
+    // The font that the run is drawn in: the underlined one for the link under the pointer.
+    HFONT FontOf(size_t run);
 
     // CAccessibleSource: the label and its links as screen readers see them.
     HWND AccWindow() const override { return m_hWnd; }
@@ -128,7 +134,8 @@ LOGFONTW LinkLabelLogFont(HFONT dialogFont, UINT dpi);
 
 // Lays out runs word by word in lines of the given width; a word wider than a line is
 // broken between characters, and text beyond maxLines ends the last line in "...".
-// measure(text) gives a text's width. Pure, for the control and its tests.
+// measure(run, text) or measure(text) gives the width of a text of a run. Pure, for the
+// control and its tests.
 template <class Measure>
 std::vector<CPPHtmlStatic::Fragment> LayoutRuns(const std::vector<MarkupRun>& runs, int width, int lineHeight,
                                                 int maxLines, int alignment, Measure measure);

@@ -2,6 +2,8 @@
 // gives it, so it lays out, hit-tests and draws in step with the dialog at any DPI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -245,4 +247,95 @@ TEST(LinkLabelDpi, ANewDialogFontForAnotherDpiMovesWhereAClickHits)
         previousStart = start;
     }
     label.UnsubclassWindow();
+}
+
+namespace {
+
+// What the label draws, column by column: which of the text's and the links' inks each
+// column of its client area holds.
+struct Inks {
+    std::vector<bool> text, link;
+};
+
+Inks DrawnInks(HWND label, COLORREF textColour, COLORREF linkColour)
+{
+    RECT client{};
+    ::GetClientRect(label, &client);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    ::GdiFlush();
+    const auto* px = static_cast<const DWORD*>(bits);
+    const DWORD face = px[0]; // the label's corner holds no text
+    // How far a pixel is from a blend of the face and the ink (smoothed edges are such
+    // blends), and how much ink the blend holds.
+    auto blend = [face](DWORD p, COLORREF ink, double* amount) {
+        const double f[3] = {double((face >> 16) & 255), double((face >> 8) & 255), double(face & 255)};
+        const double v[3] = {GetRValue(ink) - f[0], GetGValue(ink) - f[1], GetBValue(ink) - f[2]};
+        const double w[3] = {((p >> 16) & 255) - f[0], ((p >> 8) & 255) - f[1], (p & 255) - f[2]};
+        const double t = std::clamp((w[0] * v[0] + w[1] * v[1] + w[2] * v[2]) /
+                                        std::max(1.0, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]),
+                                    0.0, 1.0);
+        *amount = t;
+        double off = 0;
+        for (int i = 0; i < 3; ++i)
+            off += (w[i] - t * v[i]) * (w[i] - t * v[i]);
+        return off;
+    };
+    Inks inks{std::vector<bool>(static_cast<size_t>(client.right)), std::vector<bool>(static_cast<size_t>(client.right))};
+    for (LONG y = 0; y < client.bottom; ++y)
+        for (LONG x = 0; x < client.right; ++x) {
+            const DWORD p = px[y * client.right + x];
+            double inText = 0, inLink = 0;
+            const double offText = blend(p, textColour, &inText), offLink = blend(p, linkColour, &inLink);
+            // Faint edges say little of whose they are.
+            if (offText <= offLink ? inText >= 0.3 : inLink >= 0.3)
+                (offText <= offLink ? inks.text : inks.link)[static_cast<size_t>(x)] = true;
+        }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return inks;
+}
+
+} // namespace
+
+TEST(LinkLabelDpi, EachPieceIsDrawnInItsOwnPlaceWithNoLetterOverAnother)
+{
+    // A quotation mark is one of the narrowest characters: drawn a pixel too far it stands
+    // under the first letter of the link after it, or the last letter of the link before it.
+    const wchar_t markup[] = L"Below are the hashes for '<a href=\"file:\\C:\\swap\\tool-2.1.zip\">tool-2.1.zip</a>', "
+                             L"in folder '<a href=\"file:\\C:\\swap\">swap</a>'.";
+    Window parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1200, 200, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(parent);
+    for (UINT dpi : kDpis) {
+        SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+        const Font font = DialogFont(dpi);
+        const DialogUnits units(font.get());
+        HWND hwnd = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, units.X(234),
+                                      units.Y(18), parent.get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        CPPHtmlStatic label;
+        ASSERT_TRUE(label.SubclassWindow(hwnd));
+        label.SetWindowText(markup);
+        const Inks inks = DrawnInks(hwnd, ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_HIGHLIGHT));
+        // Along the line: text, link, text, link, text, each in columns of its own.
+        std::vector<char> order;
+        for (size_t x = 0; x < inks.text.size(); ++x) {
+            EXPECT_FALSE(inks.text[x] && inks.link[x]) << "both inks in column " << x;
+            const char kind = inks.link[x] ? 'L' : inks.text[x] ? 'T' : 0;
+            if (kind && (order.empty() || order.back() != kind))
+                order.push_back(kind);
+        }
+        EXPECT_EQ(std::string(order.begin(), order.end()), "TLTLT");
+        label.UnsubclassWindow();
+        ::DestroyWindow(hwnd);
+    }
 }
