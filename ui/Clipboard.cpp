@@ -11,6 +11,15 @@ namespace {
 class ClipboardLock {
 public:
     explicit ClipboardLock(HWND owner = nullptr) : m_open(::OpenClipboard(owner) != FALSE) {}
+    // Tries again while another program holds the clipboard, for up to the time given.
+    ClipboardLock(HWND owner, unsigned patienceMs) : m_open(::OpenClipboard(owner) != FALSE)
+    {
+        const ULONGLONG end = ::GetTickCount64() + patienceMs;
+        while (!m_open && ::GetTickCount64() < end) {
+            ::Sleep(10);
+            m_open = ::OpenClipboard(owner) != FALSE;
+        }
+    }
     ~ClipboardLock()
     {
         if (m_open)
@@ -145,9 +154,9 @@ const CString& CClipboardTextReader::Read(bool* changed)
     return m_text;
 }
 
-void SetClipboardText(CString text, HWND owner)
+void SetClipboardText(CString text, HWND owner, unsigned patienceMs)
 {
-    ClipboardLock clipboard(owner);
+    ClipboardLock clipboard(owner, patienceMs);
     if (!clipboard)
         return;
     ::EmptyClipboard();

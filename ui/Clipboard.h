@@ -57,6 +57,9 @@ private:
 };
 
 // Replaces the clipboard's content with the text as CF_TEXT, with the owner window as the
-// clipboard's owner (a clipboard emptied without an owner may refuse the data). Does nothing
-// when the clipboard cannot be opened.
-void SetClipboardText(CString text, HWND owner = nullptr);
+// clipboard's owner (a clipboard emptied without an owner may refuse the data). Another
+// program may hold the clipboard open for a moment (clipboard tools, and Wine's bridge to the
+// X clipboard, open it after every change): the copy waits up to patienceMs for it, then does
+// nothing.
+constexpr unsigned kClipboardCopyPatienceMs = 1000;
+void SetClipboardText(CString text, HWND owner = nullptr, unsigned patienceMs = kClipboardCopyPatienceMs);

@@ -79,15 +79,14 @@ protected:
     {
         COLORREF ink = 0;
         size_t marked = 0, other = 0;
-        for (int i = 0; i < 40; ++i) {
-            Settle(50);
-            ink = InkColour(Item(id), {kGreen, kRed, m_neutral});
-            marked = Count(Mark(id, colour));
-            other = Count(Mark(id, colour == kGreen ? kRed : kGreen));
-            const bool markRight = colour == m_neutral ? marked == 0 : marked >= 12;
-            if (ink == colour && markRight && other == 0)
-                return ::testing::AssertionSuccess();
-        }
+        if (WaitUntil([&] {
+                ink = InkColour(Item(id), {kGreen, kRed, m_neutral});
+                marked = Count(Mark(id, colour));
+                other = Count(Mark(id, colour == kGreen ? kRed : kGreen));
+                const bool markRight = colour == m_neutral ? marked == 0 : marked >= 12;
+                return ink == colour && markRight && other == 0;
+            }))
+            return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "text " << Rgb(ink) << " (want " << Rgb(colour) << "), " << marked
                                              << " mark pixels of that colour, " << other << " of the other verdict's";
     }

@@ -148,28 +148,40 @@ POINT CloseBox(HWND hwnd)
                  r.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
 }
 
+namespace {
+
+// A mouse event at a point of the screen: its position travels with it, in the normalised
+// coordinates of the primary screen (0 to 65535 across it), chosen so that both Windows'
+// and Wine's mapping back to pixels land on the point itself.
+INPUT MouseAt(POINT screen, DWORD flags)
+{
+    auto normalised = [](LONG pixel, int extent) {
+        extent = std::max(extent, 1);
+        return static_cast<LONG>((static_cast<LONGLONG>(pixel) * 65536 + extent - 1) / extent);
+    };
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = normalised(screen.x, ::GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = normalised(screen.y, ::GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    return input;
+}
+
+} // namespace
+
 void ClickAt(POINT screen)
 {
     // Arrive from elsewhere, so the window under the pointer sees it come: from just below, in
     // the same column, so that a click meant just beside a word never arrives from the word.
-    ::SetCursorPos(screen.x, screen.y + 3);
+    INPUT approach = MouseAt(POINT{screen.x, screen.y + 3}, 0);
+    ::SendInput(1, &approach, sizeof(INPUT));
     Settle(50);
-    ::SetCursorPos(screen.x, screen.y);
-    // On a loaded machine the X server's report of the first move can come after the second
-    // and put the pointer back there; the click would then land three pixels off. Wait until
-    // the pointer stays where it was sent.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        Settle(100);
-        POINT at{};
-        if (::GetCursorPos(&at) && at.x == screen.x && at.y == screen.y)
-            break;
-        ::SetCursorPos(screen.x, screen.y);
-    }
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, input, sizeof(INPUT));
+    // The press and the release carry the point themselves. A click that takes its place from
+    // where the pointer is can land elsewhere on a loaded machine: under Wine, a late report
+    // of an earlier move (the X server's, handled by whichever process owns the window under
+    // it) can put the pointer back there between the move and the press.
+    INPUT click[3] = {MouseAt(screen, 0), MouseAt(screen, MOUSEEVENTF_LEFTDOWN), MouseAt(screen, MOUSEEVENTF_LEFTUP)};
+    ::SendInput(3, click, sizeof(INPUT));
     Settle();
 }
 

@@ -494,14 +494,10 @@ TEST_F(HighDpi, AClickOnMD5CopiesAndJustBesideTheWordDoesNot)
         Settle(500);
         ClickAt(c.point);
         PointerAway();
-        if (c.copies && ClipboardAnsi() != kAbcMD5) {
-            // Wine's clipboard bridge to X holds the clipboard for a moment after each change,
-            // and a copy meanwhile copies nothing: one more click, once that has passed.
-            Settle(1000);
-            ClickAt(c.point);
-            PointerAway();
-        }
-        EXPECT_EQ(ClipboardAnsi(), c.copies ? kAbcMD5 : "something else");
+        if (c.copies)
+            EXPECT_TRUE(WaitUntil([] { return ClipboardAnsi() == kAbcMD5; })) << ClipboardAnsi();
+        else
+            EXPECT_EQ(ClipboardAnsi(), "something else");
     }
 }
 

@@ -41,23 +41,29 @@ protected:
 
     COLORREF Ink(int id) const { return InkColour(::GetDlgItem(m_dialog, id), {kGreen, kRed, m_neutral}); }
 
-    // Waits (a few polls at most) for the three boxes to show the colours; true when they do.
+    // Waits for the three boxes to show the colours; true when they do.
     ::testing::AssertionResult Shows(COLORREF md5, COLORREF sha, COLORREF sha256) const
     {
         COLORREF seenMd5 = 0, seenSha = 0, seenSha256 = 0;
-        for (int i = 0; i < 40; ++i) {
-            Settle(50);
-            seenMd5 = Ink(IDC_MD5_EDIT);
-            seenSha = Ink(IDC_SHA_EDIT);
-            seenSha256 = Ink(IDC_SHA256_EDIT);
-            if (seenMd5 == md5 && seenSha == sha && seenSha256 == sha256)
-                return ::testing::AssertionSuccess();
-        }
+        if (WaitUntil([&] {
+                seenMd5 = Ink(IDC_MD5_EDIT);
+                seenSha = Ink(IDC_SHA_EDIT);
+                seenSha256 = Ink(IDC_SHA256_EDIT);
+                return seenMd5 == md5 && seenSha == sha && seenSha256 == sha256;
+            }))
+            return ::testing::AssertionSuccess();
         // What the clipboard holds tells a fault of the program from a change behind the test's back.
         return ::testing::AssertionFailure() << std::hex << "MD5 box 0x" << seenMd5 << " (want 0x" << md5
                                              << "), SHA box 0x" << seenSha << " (want 0x" << sha
                                              << "), SHA-256 box 0x" << seenSha256 << " (want 0x" << sha256
                                              << "); the clipboard holds \"" << ClipboardAnsi() << "\"";
+    }
+    // Waits for the clipboard to hold the text, as a copy puts it there.
+    static ::testing::AssertionResult Copied(const std::string& text)
+    {
+        if (WaitUntil([&] { return ClipboardAnsi() == text; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the clipboard holds \"" << ClipboardAnsi() << "\"";
     }
     // The same with the SHA-256 box neutral.
     ::testing::AssertionResult Shows(COLORREF md5, COLORREF sha) const { return Shows(md5, sha, m_neutral); }
@@ -132,19 +138,17 @@ TEST_F(MatchColour, ClickingALabelCopiesItsDigest)
 {
     ClipboardPutUnicode(L"something else");
     Settle(500);
+    // One click after another: Wine's clipboard bridge to X opens the clipboard for a moment
+    // after every change, and the copy waits for it.
     ClickAt(LinkText(IDC_MD5_LINK));
-    EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_TRUE(Copied("900150983CD24FB0D6963F7D28E17F72"));
     EXPECT_EQ(::GetClipboardOwner(), m_dialog) << "the dialog owns what it placed";
     EXPECT_TRUE(Shows(kGreen, m_neutral));
-    // Wine's clipboard bridge to X opens the clipboard for a moment after every change, and
-    // a copy while anyone holds it open copies nothing: let that pass first.
-    Settle(500);
     ClickAt(LinkText(IDC_SHA_LINK));
-    EXPECT_EQ(ClipboardAnsi(), "A9993E364706816ABA3E25717850C26C9CD0D89D");
+    EXPECT_TRUE(Copied("A9993E364706816ABA3E25717850C26C9CD0D89D"));
     EXPECT_TRUE(Shows(m_neutral, kGreen));
-    Settle(500);
     ClickAt(LinkText(IDC_SHA256_LINK));
-    EXPECT_EQ(ClipboardAnsi(), "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+    EXPECT_TRUE(Copied("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"));
     EXPECT_TRUE(Shows(m_neutral, m_neutral, kGreen));
 }
 
@@ -169,13 +173,16 @@ TEST_F(MatchColour, AClipboardHeldOpenElsewhereKeepsItsColoursUntilReleased)
     ::SetClipboardData(CF_TEXT, block);
     Settle(500);
     EXPECT_TRUE(Shows(m_neutral, kGreen)) << "held open, changed";
-    // A click meanwhile copies nothing.
-    ClickAt(LinkText(IDC_SHA_LINK));
-    Settle(300);
     ::CloseClipboard();
     ::DestroyWindow(owner);
-    EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_TRUE(Shows(kGreen, m_neutral)) << "released";
+    // Held again for a moment, as clipboard tools do after each change: a click meanwhile
+    // copies once the clipboard is let go.
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ClickAt(LinkText(IDC_SHA_LINK));
+    ::CloseClipboard();
+    EXPECT_TRUE(Copied("A9993E364706816ABA3E25717850C26C9CD0D89D"));
+    EXPECT_TRUE(Shows(m_neutral, kGreen));
 }
 
 TEST_F(MatchColour, ASteadyClipboardIsLeftFreeForOtherPrograms)
@@ -242,9 +249,8 @@ TEST_F(MatchColour, WhileTheAboutBoxIsOpenClicksDoNothingButColoursFollow)
     for (int i = 0; i < 100 && ::IsWindow(about); ++i)
         Settle(50);
     ASSERT_FALSE(::IsWindow(about));
-    Settle(500);
     ClickAt(LinkText(IDC_MD5_LINK));
-    EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_TRUE(Copied("900150983CD24FB0D6963F7D28E17F72"));
 }
 
 // A listing's line names the file in its own script: the clipboard is read as Unicode text.
@@ -307,7 +313,8 @@ TEST_F(MatchColourRelease, AMirrorsOldReleaseIsRedAgainstTheCopiedTable)
     // The page lists 2.0 with its digest and 1.9 with the digest that the mirror's file has.
     ClipboardPutUnicode(L"tool-2.0.zip\t" + releasedDigest + L"\r\ntool-1.9.zip\t" + kSHA256Lower + L"\r\n");
     EXPECT_TRUE(Shows(m_neutral, m_neutral, kRed));
-    EXPECT_GE(MarkPixels(kRed), 12u) << "no cross beside the box";
+    // The mark is drawn beside the box, in a paint of its own that may come after the box's.
+    EXPECT_TRUE(WaitUntil([&] { return MarkPixels(kRed) >= 12u; })) << "no cross beside the box";
     EXPECT_EQ(MarkPixels(kGreen), 0u);
     EXPECT_TRUE(NoteSays(L""));
 

@@ -295,7 +295,7 @@ TEST(ResultsDialog, LinkNotificationsFromAnotherProgramAreIgnored)
     RECT r{};
     ::GetWindowRect(::GetDlgItem(dialog, IDC_MD5_LINK), &r);
     ClickAt(POINT{r.right - 6, (r.top + r.bottom) / 2});
-    EXPECT_EQ(ClipboardAnsi(), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_TRUE(WaitUntil([] { return ClipboardAnsi() == "900150983CD24FB0D6963F7D28E17F72"; })) << ClipboardAnsi();
     ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(morvane.WaitForExit());
 }

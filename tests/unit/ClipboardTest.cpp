@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <cwchar>
 #include <string>
 #include <thread>
@@ -169,6 +170,20 @@ TEST(Clipboard, AClipboardHeldByAnotherThreadReadsEmptyAndIsNotWritten)
         SetClipboardText(kMD5);
     }
     EXPECT_EQ(GetClipboardText(), kSHA);
+}
+
+TEST(Clipboard, ACopyWaitsForAClipboardHeldForAMoment)
+{
+    SetClipboardText(kSHA);
+    auto holder = std::make_unique<ClipboardHolder>();
+    std::thread release([&holder] {
+        ::Sleep(100);
+        holder.reset();
+    });
+    // Patient enough for any machine: the copy goes on as soon as the holder lets go.
+    SetClipboardText(kMD5, nullptr, 60000);
+    release.join();
+    EXPECT_EQ(GetClipboardText(), kMD5);
 }
 
 TEST(Clipboard, NoTextReadsEmpty)
