@@ -2,8 +2,6 @@
 
 #include "framework/Dpi.h"
 
-#include <climits>
-
 #include <shellapi.h>
 #include <windowsx.h>
 
@@ -126,6 +124,7 @@ HFONT CPPHtmlStatic::TextFont()
     if (!m_fontMade || lf.lfHeight != m_font.lfHeight || lf.lfWidth != m_font.lfWidth) {
         m_font = lf;
         m_fontMade = true;
+        m_advances.Reset();
         m_underlineFont.reset();
         m_scaledFont.reset();
         LOGFONTW stock{};
@@ -173,9 +172,7 @@ void CPPHtmlStatic::Layout(HDC hdc)
     m_fragments = LayoutRuns(m_runs, client.right - client.left, lineHeight, maxLines, style & SS_TYPEMASK,
                              [this, hdc](size_t run, const std::wstring& text) {
                                  ::SelectObject(hdc, FontOf(run));
-                                 SIZE size{};
-                                 ::GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
-                                 return static_cast<int>(size.cx);
+                                 return m_advances.Width(hdc, text);
                              });
     ::SelectObject(hdc, oldFont);
 }
@@ -213,7 +210,6 @@ void CPPHtmlStatic::Draw(HDC hdc)
     Layout(hdc);
     ::SetBkMode(hdc, TRANSPARENT);
     const bool enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
-    std::vector<int> advances;
     for (const Fragment& f : m_fragments) {
         const MarkupRun& run = m_runs[f.run];
         const bool hot = run.isLink && static_cast<int>(f.run) == m_hover;
@@ -222,23 +218,11 @@ void CPPHtmlStatic::Draw(HDC hdc)
             color = COLOR_GRAYTEXT;
         ::SetTextColor(hdc, ::GetSysColor(color));
         ::SelectObject(hdc, FontOf(f.run));
-        // Each character goes where the measure put it, in the font it is drawn in. Left to
-        // itself, text output may place the characters of a long piece at advances that add
-        // up to more than the piece's measured width (Wine's does, by up to three pixels in
-        // a line), and the end of one piece would be drawn under the start of the next.
-        const int length = static_cast<int>(f.text.size());
-        advances.assign(f.text.size(), 0);
-        SIZE size{};
-        int fit = 0;
-        const int* dx = nullptr;
-        if (length > 0 &&
-            ::GetTextExtentExPointW(hdc, f.text.c_str(), length, INT_MAX, &fit, advances.data(), &size)) {
-            for (size_t i = f.text.size() - 1; i > 0; --i)
-                advances[i] -= advances[i - 1];
-            dx = advances.data();
-        }
-        ::ExtTextOutW(hdc, f.rect.left, f.rect.top, ETO_CLIPPED, &client, f.text.c_str(), static_cast<UINT>(length),
-                      dx);
+        // Each character where the layout measured it, in the font it is drawn in: so the
+        // piece ends where the next begins.
+        const std::vector<int> advances = m_advances.Of(hdc, f.text);
+        ::ExtTextOutW(hdc, f.rect.left, f.rect.top, ETO_CLIPPED, &client, f.text.c_str(),
+                      static_cast<UINT>(f.text.size()), advances.empty() ? nullptr : advances.data());
     }
     DrawFocusMark(hdc);
     ::SelectObject(hdc, oldFont);

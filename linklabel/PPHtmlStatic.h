@@ -19,6 +19,7 @@
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
 #include "linklabel/Markup.h"
+#include "linklabel/TextAdvances.h"
 
 namespace Codeproject {
 
@@ -121,6 +122,7 @@ private:
     bool m_fontMade = false;
     UniqueGdi<HFONT> m_scaledFont;   // none when the stock font itself has the size
     UniqueGdi<HFONT> m_underlineFont;
+    CTextAdvances m_advances;        // of the label's fonts
     HWND m_notifyWindow = nullptr;
     UINT m_notifyMessage = 0;
     LPARAM m_notifyLParam = 0;

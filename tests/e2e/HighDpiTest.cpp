@@ -239,9 +239,11 @@ int TextWidth(const std::wstring& text, HFONT font)
 
 // A text control shows the whole text: the lines that the text needs in its font at the
 // control's width, from the same top to the same bottom, and as wide; and the control has
-// room for all of them. (Wine places the glyphs of a string drawn as a whole a little
-// closer than the text's measured width, and the link labels draw theirs piece by piece,
-// at the measured places: widths are compared within a few per cent.)
+// room for all of them. (Under Wine, a string drawn as a whole may be a little wider or
+// narrower than its measured width, and the link labels place their pieces at the widths
+// that the drawing gives: widths are compared within a few per cent, and a text broken into
+// lines may break a word earlier or later than the measured width would, its last line
+// ending in other letters.)
 void ExpectWhole(HWND control, const std::wstring& text, HFONT font, UINT format, int lines)
 {
     SCOPED_TRACE(std::string(text.begin(), text.end()));
@@ -255,10 +257,22 @@ void ExpectWhole(HWND control, const std::wstring& text, HFONT font, UINT format
     EXPECT_LE(needed.box.bottom, height) << "the control is too low for its text: " << Describe(needed);
     EXPECT_EQ(shown.lines, needed.lines) << both;
     EXPECT_NEAR(shown.box.top, needed.box.top, 1) << both;
-    EXPECT_NEAR(shown.box.bottom, needed.box.bottom, 1) << both;
     const int slack = 2 + (needed.box.right - needed.box.left) / 25;
     EXPECT_NEAR(shown.box.left, needed.box.left, slack) << both;
-    EXPECT_NEAR(shown.box.right, needed.box.right, slack) << both;
+    if (lines == 1) {
+        EXPECT_NEAR(shown.box.bottom, needed.box.bottom, 1) << both;
+        EXPECT_NEAR(shown.box.right, needed.box.right, slack) << both;
+    } else {
+        // Down to the last line's baseline at least, and no lower than its descenders.
+        TEXTMETRICW tm{};
+        HDC dc = ::GetDC(nullptr);
+        const HGDIOBJ old = ::SelectObject(dc, font);
+        ::GetTextMetricsW(dc, &tm);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(nullptr, dc);
+        EXPECT_NEAR(shown.box.bottom, needed.box.bottom, tm.tmDescent + 1) << both;
+        EXPECT_GE(shown.box.right - shown.box.left, width / 2) << "the first line is not filled: " << both;
+    }
     if (!(format & DT_RIGHT)) {
         EXPECT_LT(shown.box.right, width) << "the text runs into the control's right edge: " << both;
     }

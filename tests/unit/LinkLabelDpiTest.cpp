@@ -12,6 +12,7 @@
 #include "framework/Dpi.h"
 #include "linklabel/Markup.h"
 #include "linklabel/PPHtmlStatic.h"
+#include "linklabel/TextAdvances.h"
 
 using Codeproject::CPPHtmlStatic;
 using Codeproject::LinkLabelLogFont;
@@ -58,6 +59,8 @@ public:
         ::GetTextExtentPoint32W(m_dc, text.c_str(), static_cast<int>(text.size()), &size);
         return size.cx;
     }
+    // The width as the label draws it (see TextAdvances.h).
+    int DrawnWidth(const std::wstring& text) const { return Codeproject::CTextAdvances().Width(m_dc, text); }
     TEXTMETRICW Metrics() const
     {
         TEXTMETRICW tm{};
@@ -236,7 +239,7 @@ TEST(LinkLabelDpi, ANewDialogFontForAnotherDpiMovesWhereAClickHits)
         }
         // The word stands at the right end, as wide as it is in the label's font for this DPI.
         const Font labelFont = LabelFont(font.get());
-        const int start = units.X(36) - Measuring(labelFont.get()).Width(L"MD5");
+        const int start = units.X(36) - Measuring(labelFont.get()).DrawnWidth(L"MD5");
         EXPECT_TRUE(clickAt(start + 1)) << "its first letter";
         EXPECT_TRUE(clickAt(units.X(36) - 1)) << "its last letter";
         EXPECT_FALSE(clickAt(start - 2)) << "just before it";
@@ -310,32 +313,52 @@ TEST(LinkLabelDpi, EachPieceIsDrawnInItsOwnPlaceWithNoLetterOverAnother)
 {
     // A quotation mark is one of the narrowest characters: drawn a pixel too far it stands
     // under the first letter of the link after it, or the last letter of the link before it.
-    const wchar_t markup[] = L"Below are the hashes for '<a href=\"file:\\C:\\swap\\tool-2.1.zip\">tool-2.1.zip</a>', "
-                             L"in folder '<a href=\"file:\\C:\\swap\">swap</a>'.";
-    Window parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1200, 200, nullptr, nullptr,
+    struct Names {
+        const wchar_t* file;
+        const wchar_t* folder;
+    };
+    const Names names[] = {
+        {L"tool-2.1.zip", L"swap"},
+        {L"a", L"b"},
+        {L"installer for the new release of the program, with its tools.exe", L"Downloads from the web site"},
+        {L"\x041F\x0440\x043E\x0433\x0440\x0430\x043C\x043C\x0430.txt",
+         L"\x0417\x0430\x0433\x0440\x0443\x0437\x043A\x0438"},
+        {L"\x03B1\x03C1\x03C7\x03B5\x03AF\x03BF.zip", L"\x03BB\x03AE\x03C8\x03B5\x03B9\x03C2"},
+    };
+    Window parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 2400, 200, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr));
     ASSERT_TRUE(parent);
-    for (UINT dpi : kDpis) {
-        SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
-        const Font font = DialogFont(dpi);
-        const DialogUnits units(font.get());
-        HWND hwnd = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, units.X(234),
-                                      units.Y(18), parent.get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
-        ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
-        CPPHtmlStatic label;
-        ASSERT_TRUE(label.SubclassWindow(hwnd));
-        label.SetWindowText(markup);
-        const Inks inks = DrawnInks(hwnd, ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_HIGHLIGHT));
-        // Along the line: text, link, text, link, text, each in columns of its own.
-        std::vector<char> order;
-        for (size_t x = 0; x < inks.text.size(); ++x) {
-            EXPECT_FALSE(inks.text[x] && inks.link[x]) << "both inks in column " << x;
-            const char kind = inks.link[x] ? 'L' : inks.text[x] ? 'T' : 0;
-            if (kind && (order.empty() || order.back() != kind))
-                order.push_back(kind);
+    for (const Names& n : names) {
+        const std::wstring markup = std::wstring(L"Below are the hashes for '<a href=\"file:\\C:\\f\">") + n.file +
+                                    L"</a>', in folder '<a href=\"file:\\C:\\\">" + n.folder + L"</a>'.";
+        SCOPED_TRACE(std::string(markup.begin(), markup.end()));
+        for (UINT dpi : kDpis) {
+            SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+            const Font font = DialogFont(dpi);
+            const DialogUnits units(font.get());
+            // Wide enough for the whole text on one line: the pieces follow one another
+            // along it.
+            HWND hwnd = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, units.X(600),
+                                          units.Y(8), parent.get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+            ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+            CPPHtmlStatic label;
+            ASSERT_TRUE(label.SubclassWindow(hwnd));
+            label.SetWindowText(markup.c_str());
+            const Inks inks = DrawnInks(hwnd, ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_HIGHLIGHT));
+            // Along the line: text, link, text, link, text, each in columns of its own.
+            std::vector<char> order;
+            std::vector<size_t> mixed;
+            for (size_t x = 0; x < inks.text.size(); ++x) {
+                if (inks.text[x] && inks.link[x])
+                    mixed.push_back(x);
+                const char kind = inks.link[x] ? 'L' : inks.text[x] ? 'T' : 0;
+                if (kind && (order.empty() || order.back() != kind))
+                    order.push_back(kind);
+            }
+            EXPECT_EQ(mixed, std::vector<size_t>()) << "columns with both inks";
+            EXPECT_EQ(std::string(order.begin(), order.end()), "TLTLT");
+            label.UnsubclassWindow();
+            ::DestroyWindow(hwnd);
         }
-        EXPECT_EQ(std::string(order.begin(), order.end()), "TLTLT");
-        label.UnsubclassWindow();
-        ::DestroyWindow(hwnd);
     }
 }
