@@ -10,34 +10,10 @@ namespace {
 
 using namespace MFC::Cryptography;
 
-static_assert(kChecksumDigestCount == 3, "a tag and an extension for each digest below");
+static_assert(kChecksumDigestCount == 3, "an extension for each digest below");
 
-struct ChecksumDigestInfo {
-    const wchar_t* tag;       // the word before the name in the BSD form
-    const wchar_t* extension; // of <file>.<alg>
-};
-
-constexpr ChecksumDigestInfo kDigests[kChecksumDigestCount] = {
-    {L"MD5", L".md5"},
-    {L"SHA1", L".sha1"},
-    {L"SHA256", L".sha256"},
-};
-
-// Hexadecimal characters of the digest's text.
-size_t TextLength(size_t digest)
-{
-    return static_cast<size_t>(kDigestAlgorithms[digest].textLength);
-}
-
-wchar_t HexUpper(wchar_t c)
-{
-    return c >= L'a' && c <= L'f' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-}
-
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t';
-}
+// The extension of <file>.<alg>, by digest.
+constexpr const wchar_t* kExtensions[kChecksumDigestCount] = {L".md5", L".sha1", L".sha256"};
 
 // A character no text file holds: a control character other than tab and the line ends.
 bool IsBinary(unsigned c)
@@ -113,83 +89,6 @@ bool DecodeUtf16(const unsigned char* p, size_t size, bool bigEndian, std::wstri
     return true;
 }
 
-bool StartsWith(const std::wstring& text, size_t at, const wchar_t* prefix)
-{
-    return text.compare(at, std::wstring::traits_type::length(prefix), prefix) == 0;
-}
-
-// The name of a listing as the file's own name, or empty when it names no file of this
-// folder: empty, or with a folder or drive in it (':' also names an alternate stream).
-std::wstring PlainName(std::wstring name)
-{
-    if (StartsWith(name, 0, L"./"))
-        name.erase(0, 2);
-    if (name.find_first_of(L"/\\:") != std::wstring::npos)
-        return std::wstring();
-    return name;
-}
-
-struct Listing {
-    size_t digest = kNoChecksumDigest;
-    std::wstring hex;
-    std::wstring name;
-    bool bare = false;
-};
-
-// One line, without its line end, as a listing; digest kNoChecksumDigest when it is none.
-Listing ParseLine(const std::wstring& text, size_t begin, size_t end)
-{
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    // Two files joined each bring their byte-order mark, which then starts a line.
-    while (begin < end && (text[begin] == 0xFEFF || IsBlank(text[begin])))
-        ++begin;
-    const std::wstring line = text.substr(begin, end - begin);
-    Listing listing;
-    // Blank lines and comments list nothing. A line that begins with a backslash names its
-    // file with escapes, which only a name with a backslash or a line break needs: no name
-    // of a file beside this one.
-    if (line.empty() || line[0] == L'#' || line[0] == L'\\')
-        return listing;
-
-    // MD5 (name) = hex.
-    TaggedLine tagged;
-    if (SplitTaggedLine(line, false, &tagged)) {
-        for (size_t d = 0; d < kChecksumDigestCount; ++d) {
-            if (tagged.tag != kDigests[d].tag)
-                continue;
-            if (tagged.hex.size() != TextLength(d) || !IsHexText(tagged.hex))
-                return listing;
-            listing.name = PlainName(tagged.name);
-            if (!listing.name.empty()) {
-                listing.digest = d;
-                listing.hex = tagged.hex;
-            }
-            return listing;
-        }
-    }
-
-    // A bare hex, hex  name, or hex *name.
-    if (IsHexText(line)) {
-        listing.digest = ChecksumDigestOfLength(line.size());
-        listing.hex = line;
-        listing.bare = true;
-        return listing;
-    }
-    std::wstring hex, name;
-    if (!SplitGnuLine(line, false, &hex, &name))
-        return listing;
-    const size_t digest = ChecksumDigestOfLength(hex.size());
-    listing.name = PlainName(name);
-    if (digest != kNoChecksumDigest && !listing.name.empty()) {
-        listing.digest = digest;
-        listing.hex = hex;
-    }
-    return listing;
-}
-
 // The fault in a few words, after "could not be read: ".
 const wchar_t* FaultText(ChecksumFileFault fault)
 {
@@ -229,97 +128,6 @@ std::wstring JoinDigestNames(const std::vector<size_t>& digests)
 
 } // namespace
 
-bool IsHexDigit(wchar_t c)
-{
-    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
-}
-
-bool IsHexText(const std::wstring& text)
-{
-    for (wchar_t c : text)
-        if (!IsHexDigit(c))
-            return false;
-    return !text.empty();
-}
-
-bool SameDigestText(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (HexUpper(a[i]) != HexUpper(b[i]))
-            return false;
-    return true;
-}
-
-size_t ChecksumDigestOfLength(size_t length)
-{
-    for (size_t d = 0; d < kChecksumDigestCount; ++d)
-        if (TextLength(d) == length)
-            return d;
-    return kNoChecksumDigest;
-}
-
-bool SplitTaggedLine(const std::wstring& line, bool openSslForm, TaggedLine* parts)
-{
-    // The tag is one word; the name runs to the last ") = " (or ")= "), as it may hold one itself.
-    const size_t open = line.find(L'(');
-    if (open == std::wstring::npos)
-        return false;
-    size_t tagEnd = open;
-    if (tagEnd > 0 && line[tagEnd - 1] == L' ')
-        --tagEnd;
-    else if (!openSslForm)
-        return false;
-    if (tagEnd == 0 || line.find_first_of(L" \t", 0) < tagEnd)
-        return false;
-    size_t close = line.rfind(L") = ");
-    size_t hexAt = close + 4;
-    if (openSslForm) {
-        const size_t tight = line.rfind(L")= ");
-        if (tight != std::wstring::npos && (close == std::wstring::npos || tight > close)) {
-            close = tight;
-            hexAt = close + 3;
-        }
-    }
-    if (close == std::wstring::npos || close <= open)
-        return false;
-    parts->tag = line.substr(0, tagEnd);
-    parts->name = line.substr(open + 1, close - open - 1);
-    parts->hex = line.substr(hexAt);
-    return true;
-}
-
-bool SplitGnuLine(const std::wstring& line, bool oneBlank, std::wstring* hex, std::wstring* name)
-{
-    size_t hexEnd = 0;
-    while (hexEnd < line.size() && IsHexDigit(line[hexEnd]))
-        ++hexEnd;
-    if (hexEnd == 0 || hexEnd == line.size())
-        return false;
-    size_t nameAt;
-    if (line[hexEnd] == L' ' && hexEnd + 1 < line.size() && (line[hexEnd + 1] == L' ' || line[hexEnd + 1] == L'*')) {
-        nameAt = hexEnd + 2;
-    } else if (oneBlank) {
-        // Pages collapse the two blanks into one, or show them as no-break spaces.
-        auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\x00A0'; };
-        nameAt = hexEnd;
-        while (nameAt < line.size() && nameAt < hexEnd + 2 && blank(line[nameAt]))
-            ++nameAt;
-        if (nameAt == hexEnd)
-            return false;
-        if (nameAt < line.size() && line[nameAt] == L'*')
-            ++nameAt;
-    } else {
-        return false;
-    }
-    if (nameAt >= line.size())
-        return false;
-    *hex = line.substr(0, hexEnd);
-    *name = line.substr(nameAt);
-    return true;
-}
-
 const wchar_t* ChecksumDigestName(size_t digest)
 {
     return digest < kChecksumDigestCount ? kDigestAlgorithms[digest].name : L"";
@@ -327,14 +135,14 @@ const wchar_t* ChecksumDigestName(size_t digest)
 
 const wchar_t* ChecksumFileExtension(size_t digest)
 {
-    return digest < kChecksumDigestCount ? kDigests[digest].extension : L"";
+    return digest < kChecksumDigestCount ? kExtensions[digest] : L"";
 }
 
 std::vector<ChecksumFileCandidate> ChecksumFileCandidates(const std::wstring& fileName)
 {
     std::vector<ChecksumFileCandidate> candidates;
     for (size_t d : {kChecksumSHA256, kChecksumSHA1, kChecksumMD5})
-        candidates.push_back({fileName + kDigests[d].extension, d});
+        candidates.push_back({fileName + kExtensions[d], d});
     for (const wchar_t* sums : {L"SHA256SUMS", L"SHA1SUMS", L"MD5SUMS"}) {
         candidates.push_back({sums, kNoChecksumDigest});
         candidates.push_back({std::wstring(sums) + L".txt", kNoChecksumDigest});
@@ -386,36 +194,22 @@ bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, Chec
     return true;
 }
 
-bool SameFileName(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() > 0x7FFFFFFF || b.size() > 0x7FFFFFFF)
-        return false;
-    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                  TRUE) == CSTR_EQUAL;
-}
-
 ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName, size_t bareDigest,
                                       const ComputedDigests& digests)
 {
     ChecksumVerdicts verdicts;
     verdicts.fill(Verdict::None);
-    size_t begin = 0;
-    while (begin < text.size()) {
-        size_t end = text.find(L'\n', begin);
-        const size_t next = end == std::wstring::npos ? text.size() : end + 1;
-        if (end == std::wstring::npos)
-            end = text.size();
-        if (end > begin && text[end - 1] == L'\r')
-            --end;
-        const Listing listing = ParseLine(text, begin, end);
-        begin = next;
-        if (listing.digest == kNoChecksumDigest || digests[listing.digest].empty())
+    for (const DigestClaim& claim : ReadDigestText(text, fileName, ReadingMode::Strict).claims) {
+        // A tag names the digest; otherwise its length tells it.
+        const size_t digest =
+            claim.label.kind == DigestLabelKind::Ours ? claim.label.digest : ChecksumDigestOfLength(claim.hex.size());
+        if (digest == kNoChecksumDigest || digests[digest].empty())
             continue;
-        if (listing.bare ? listing.digest != bareDigest : !SameFileName(listing.name, fileName))
+        if (claim.bare ? digest != bareDigest : !claim.thisFile)
             continue;
-        Verdict& verdict = verdicts[listing.digest];
+        Verdict& verdict = verdicts[digest];
         // Listed twice, the file matches only if both listings do.
-        if (!SameDigestText(listing.hex, digests[listing.digest]))
+        if (!SameDigestText(claim.hex, digests[digest]))
             verdict = Verdict::Mismatch;
         else if (verdict == Verdict::None)
             verdict = Verdict::Match;

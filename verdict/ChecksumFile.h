@@ -1,24 +1,16 @@
 #pragma once
 // Checksum files that sit beside a file (SHA256SUMS, tool.zip.sha256, md5sum.txt, ...): the
-// names looked for, how their text is read, what they say about the file and the one line
-// that tells the user. Plain functions over names, text and bytes; nothing here opens a file.
+// names looked for, how their bytes are decoded, what their claims (read by DigestReader.h in
+// strict mode) say about the file and the one line that tells the user. Plain functions over
+// names, text and bytes; nothing here opens a file.
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "crypto/DigestAlgorithms.h"
+#include "verdict/DigestReader.h"
 #include "verdict/Verdict.h"
-
-// The digests a checksum file can list: the rows of the program's table of algorithms.
-enum ChecksumDigest : size_t {
-    kChecksumMD5 = MFC::Cryptography::kMD5,
-    kChecksumSHA1 = MFC::Cryptography::kSHA1,
-    kChecksumSHA256 = MFC::Cryptography::kSHA256,
-    kChecksumDigestCount = MFC::Cryptography::kDigestCount,
-};
-// In place of a digest: none.
-constexpr size_t kNoChecksumDigest = kChecksumDigestCount;
 
 // The name a digest goes by in the verdict line ("SHA-256").
 const wchar_t* ChecksumDigestName(size_t digest);
@@ -67,31 +59,6 @@ enum class ChecksumFileFault {
 // character than tab, CR and LF, or a line longer than kLongestChecksumLine; *fault, when
 // given, says which (None for a text).
 bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, ChecksumFileFault* fault = nullptr);
-
-// The pieces of a listing's text that the clipboard's verdicts read as well.
-bool IsHexDigit(wchar_t c);
-// A text of hexadecimal digits only, and at least one.
-bool IsHexText(const std::wstring& text);
-// Two digest texts of the same digits, letter case aside.
-bool SameDigestText(const std::wstring& a, const std::wstring& b);
-// The digest whose hexadecimal text has that length, or kNoChecksumDigest.
-size_t ChecksumDigestOfLength(size_t length);
-// A line in the BSD form "TAG (name) = hex", split into its parts (none of them checked);
-// with openSslForm also "TAG(name)= hex". False for a line of another form.
-struct TaggedLine {
-    std::wstring tag;
-    std::wstring name;
-    std::wstring hex;
-};
-bool SplitTaggedLine(const std::wstring& line, bool openSslForm, TaggedLine* parts);
-// A line in the GNU form "hex  name" or "hex *name", split into the hexadecimal digits that
-// begin it and the name; with oneBlank also "hex name" with one blank (a space, a tab or a
-// no-break space), and two such blanks. False for a line of another form.
-bool SplitGnuLine(const std::wstring& line, bool oneBlank, std::wstring* hex, std::wstring* name);
-
-// Whether Windows takes the two as the same file name: code unit by code unit, letters of any
-// script without regard to case, as the file system compares names.
-bool SameFileName(const std::wstring& a, const std::wstring& b);
 
 // What a checksum text says about the file named fileName. A line lists the file when it is
 //   <hex>  <name>, <hex> *<name> (the name may begin with ./), or

@@ -1,923 +1,20 @@
 #include "verdict/ClipboardVerdict.h"
 
-#include <windows.h>
-
-#include <cwctype>
-#include <utility>
 #include <vector>
 
 #include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
+#include "verdict/DigestReader.h"
 #include "verdict/Verdict.h"
 
 namespace {
 
 using namespace MFC::Cryptography;
 
-// What copying adds around a digest: blanks, line ends, no-break and zero-width spaces, and the
-// byte-order mark that some pages and editors leave in.
-bool IsCopyBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\x00A0' || c == L'\x200B' || c == L'\xFEFF';
-}
-
-// Marks that change how a text is shown or joined but hold no letter of it: the directional
-// marks, embeddings, overrides and isolates, and the zero-width characters.
-bool IsInvisibleMark(wchar_t c)
-{
-    return c == L'\x200E' || c == L'\x200F' || c == L'\x061C' || (c >= L'\x202A' && c <= L'\x202E') ||
-           (c >= L'\x2066' && c <= L'\x2069') || (c >= L'\x200B' && c <= L'\x200D') || c == L'\x2060' ||
-           c == L'\xFEFF';
-}
-
-std::wstring Trim(const std::wstring& text, size_t begin, size_t end)
-{
-    while (begin < end && IsCopyBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsCopyBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-std::wstring Trim(const std::wstring& text)
-{
-    return Trim(text, 0, text.size());
-}
-
-// The lines of the text, each without the blanks around it (CR LF, LF and CR end a line).
-std::vector<std::wstring> Lines(const std::wstring& text)
-{
-    std::vector<std::wstring> lines;
-    size_t begin = 0;
-    while (begin <= text.size()) {
-        size_t end = text.find_first_of(L"\r\n", begin);
-        if (end == std::wstring::npos)
-            end = text.size();
-        lines.push_back(Trim(text, begin, end));
-        if (end + 1 < text.size() && text[end] == L'\r' && text[end + 1] == L'\n')
-            ++end;
-        begin = end + 1;
-    }
-    return lines;
-}
-
-// The words of a line, split at its blanks.
-std::vector<std::wstring> Words(const std::wstring& line)
-{
-    std::vector<std::wstring> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsCopyBlank(line[i]))
-            ++i;
-        const size_t begin = i;
-        while (i < line.size() && !IsCopyBlank(line[i]))
-            ++i;
-        if (i > begin)
-            words.push_back(line.substr(begin, i - begin));
-    }
-    return words;
-}
-
 wchar_t LowerAscii(wchar_t c)
 {
     return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
 }
-
-bool EqualsIgnoringCase(const std::wstring& word, const wchar_t* lower)
-{
-    if (word.size() != std::wstring::traits_type::length(lower))
-        return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (LowerAscii(word[i]) != lower[i])
-            return false;
-    return true;
-}
-
-bool StartsWithIgnoringCase(const std::wstring& text, const wchar_t* lower)
-{
-    const size_t n = std::wstring::traits_type::length(lower);
-    return text.size() >= n && EqualsIgnoringCase(text.substr(0, n), lower);
-}
-
-bool EndsWith(const std::wstring& text, const wchar_t* suffix)
-{
-    const size_t n = std::wstring::traits_type::length(suffix);
-    return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
-}
-
-bool IsLabelCharacter(wchar_t c)
-{
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-' ||
-           c == L'_' || c == L'/';
-}
-
-bool IsAsciiLetter(wchar_t c)
-{
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-}
-
-// ---------------------------------------------------------------------------------------------
-// Algorithms' names.
-
-// What a word that may name an algorithm names.
-enum class LabelKind {
-    None,    // no algorithm's name
-    Ours,    // one of the program's digests: digest
-    Generic, // a digest of some kind ("Hash", "Checksum"): its length tells which
-    Other,   // another algorithm, whose digests have otherLength hexadecimal digits (0: any)
-};
-struct Label {
-    LabelKind kind = LabelKind::None;
-    size_t digest = kNoChecksumDigest;
-    size_t otherLength = 0;
-    // A word that names an algorithm, ours or another, rather than a digest of any kind.
-    bool NamesAlgorithm() const { return kind == LabelKind::Ours || kind == LabelKind::Other; }
-};
-
-struct OtherAlgorithm {
-    const wchar_t* name; // lowercase, without hyphens and underscores
-    size_t length;       // of its usual hexadecimal text; 0 where it varies
-};
-constexpr OtherAlgorithm kOtherAlgorithms[] = {
-    {L"sha224", 56},      {L"sha384", 96},      {L"sha512", 128},      {L"sha512/224", 56},   {L"sha512/256", 64},
-    {L"sha2224", 56},     {L"sha2384", 96},     {L"sha2512", 128},     {L"sha2512/224", 56},  {L"sha2512/256", 64},
-    {L"sha3", 0},         {L"sha3224", 56},     {L"sha3256", 64},      {L"sha3384", 96},      {L"sha3512", 128},
-    {L"shake128", 0},     {L"shake256", 0},     {L"keccak", 0},        {L"keccak256", 64},    {L"blake2", 0},
-    {L"blake2b", 128},    {L"blake2s", 64},     {L"blake2bp", 128},    {L"blake2sp", 64},     {L"blake2b256", 64},
-    {L"blake2b512", 128}, {L"blake2s256", 64},  {L"b2", 128},          {L"blake3", 64},       {L"b3", 64},
-    {L"md2", 32},         {L"md4", 32},         {L"md6", 0},           {L"ripemd", 0},        {L"ripemd128", 32},
-    {L"ripemd160", 40},   {L"ripemd256", 64},   {L"ripemd320", 80},    {L"rmd160", 40},       {L"crc", 0},
-    {L"crc32", 8},        {L"crc32c", 8},       {L"crc64", 16},        {L"adler32", 8},       {L"xxhash", 0},
-    {L"xxhash32", 8},     {L"xxhash64", 16},    {L"xxhash3", 16},      {L"xxhash128", 32},    {L"xxh32", 8},
-    {L"xxh64", 16},       {L"xxh3", 16},        {L"xxh128", 32},       {L"whirlpool", 128},   {L"tiger", 48},
-    {L"sm3", 64},         {L"gost", 64},        {L"streebog256", 64},  {L"streebog512", 128}, {L"k12", 0},
-};
-
-// A name of an algorithm we do not know by its form: letters (digits may follow them), then
-// an optional '-', '_' or '/' and a digest size in bits ("SHA512_256", "GOST12-256",
-// "HAS-160").
-bool LooksLikeUnknownAlgorithm(const std::wstring& word)
-{
-    if (word.empty() || !IsAsciiLetter(word[0]))
-        return false;
-    for (const wchar_t* bits : {L"128", L"160", L"224", L"256", L"384", L"512"}) {
-        if (!EndsWith(word, bits))
-            continue;
-        for (size_t i = 0; i + 3 < word.size(); ++i)
-            if (!IsLabelCharacter(word[i]))
-                return false;
-        return true;
-    }
-    return false;
-}
-
-// The word as an algorithm's name: letter case, hyphens and underscores aside, and a tool's
-// "sum" or "sums" after it ("sha256sum", "b3sum", "SHA256SUMS").
-Label ClassifyLabel(const std::wstring& word)
-{
-    Label label;
-    if (word.empty() || word.size() > 24 || IsHexText(word))
-        return label; // a digest, or a word of hexadecimal letters ("add", "bad"), names nothing
-    std::wstring name;
-    for (wchar_t c : word) {
-        if (c == L'-' || c == L'_')
-            continue;
-        name += LowerAscii(c);
-    }
-    bool tool = false; // "...sum" or "...sums": some tool's output
-    // "checksum" and "checksums" are words of their own.
-    if (name == L"checksums") {
-        name.pop_back();
-    } else if (EndsWith(name, L"sums")) {
-        name.resize(name.size() - 4);
-        tool = true;
-    } else if (EndsWith(name, L"sum") && name != L"checksum") {
-        name.resize(name.size() - 3);
-        tool = true;
-    }
-    struct OurName {
-        const wchar_t* name;
-        size_t digest;
-    };
-    static const OurName kOurs[] = {
-        {L"md5", kChecksumMD5}, {L"sha1", kChecksumSHA1}, {L"sha256", kChecksumSHA256}, {L"sha2256", kChecksumSHA256}};
-    for (const OurName& ours : kOurs)
-        if (name == ours.name) {
-            label.kind = LabelKind::Ours;
-            label.digest = ours.digest;
-            return label;
-        }
-    for (const wchar_t* generic : {L"sha", L"sha2", L"hash", L"checksum", L"digest"})
-        if (name == generic) {
-            label.kind = tool ? LabelKind::Other : LabelKind::Generic;
-            return label;
-        }
-    for (const OtherAlgorithm& other : kOtherAlgorithms)
-        if (name == other.name) {
-            label.kind = LabelKind::Other;
-            label.otherLength = other.length;
-            return label;
-        }
-    if ((tool && !name.empty() && IsAsciiLetter(name[0])) || LooksLikeUnknownAlgorithm(word))
-        label.kind = LabelKind::Other;
-    return label;
-}
-
-// Calls each(begin, end) for every run of characters for which inside is true.
-template <class Inside, class Each>
-void ForEachRun(const std::wstring& line, Inside inside, Each each)
-{
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && !inside(line[i]))
-            ++i;
-        const size_t begin = i;
-        while (i < line.size() && inside(line[i]))
-            ++i;
-        if (i > begin)
-            each(begin, i);
-    }
-}
-
-// Every algorithm that the words of a line name ("Checksums (CRC and SHA-256):").
-std::vector<Label> AlgorithmsNamed(const std::wstring& line)
-{
-    std::vector<Label> named;
-    ForEachRun(line, IsLabelCharacter, [&](size_t begin, size_t end) {
-        const Label label = ClassifyLabel(line.substr(begin, end - begin));
-        if (label.NamesAlgorithm())
-            named.push_back(label);
-    });
-    return named;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Names.
-
-// A name as the text gives it, without what stands around it: blanks, quotes, backticks,
-// Markdown's emphasis, and invisible marks.
-std::wstring CleanName(const std::wstring& name)
-{
-    static const wchar_t kAround[] = L"\"'`*\x2018\x2019\x201C\x201D\x00AB\x00BB";
-    auto around = [](wchar_t c) {
-        return IsCopyBlank(c) || IsInvisibleMark(c) || std::wstring::traits_type::find(kAround, 10, c) != nullptr;
-    };
-    size_t begin = 0, end = name.size();
-    while (begin < end && around(name[begin]))
-        ++begin;
-    while (end > begin && around(name[end - 1]))
-        --end;
-    return name.substr(begin, end - begin);
-}
-
-// The last path component of a name.
-std::wstring LastComponent(const std::wstring& name)
-{
-    const size_t slash = name.find_last_of(L"/\\");
-    return slash == std::wstring::npos ? name : name.substr(slash + 1);
-}
-
-// The name without a browser's duplicate marker: "tool (1).zip", "tool(2).zip" and "tool (1)"
-// are "tool.zip", "tool.zip" and "tool".
-std::wstring WithoutDuplicateMarker(const std::wstring& name)
-{
-    const size_t dot = name.rfind(L'.');
-    const size_t stemEnd = dot == std::wstring::npos || dot == 0 ? name.size() : dot;
-    if (stemEnd < 3 || name[stemEnd - 1] != L')')
-        return name;
-    size_t open = stemEnd - 1;
-    while (open > 0 && name[open - 1] >= L'0' && name[open - 1] <= L'9')
-        --open;
-    if (open == stemEnd - 1 || open == 0 || name[open - 1] != L'(')
-        return name;
-    size_t cut = open - 1;
-    if (cut > 0 && name[cut - 1] == L' ')
-        --cut;
-    if (cut == 0)
-        return name;
-    return name.substr(0, cut) + name.substr(stemEnd);
-}
-
-// The text in Unicode's composed form (NFC); a text of plain ASCII is that already.
-std::wstring Composed(const std::wstring& text)
-{
-    bool ascii = true;
-    for (wchar_t c : text)
-        ascii = ascii && c < 0x80;
-    if (ascii || text.size() > 0x7FFFFF)
-        return text;
-    const int length = static_cast<int>(text.size());
-    int size = ::NormalizeString(NormalizationC, text.c_str(), length, nullptr, 0);
-    for (int attempt = 0; attempt < 3 && size > 0; ++attempt) {
-        std::wstring composed(static_cast<size_t>(size), L'\0');
-        const int written = ::NormalizeString(NormalizationC, text.c_str(), length, &composed[0], size);
-        if (written > 0) {
-            composed.resize(static_cast<size_t>(written));
-            return composed;
-        }
-        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-            break;
-        size = -written;
-    }
-    return text;
-}
-
-// A file's name as names are compared: its last component, clean, without a duplicate
-// marker, composed.
-std::wstring ComparableName(const std::wstring& name)
-{
-    return Composed(WithoutDuplicateMarker(CleanName(LastComponent(CleanName(name)))));
-}
-
-// Whether the text ends in a dot and 1-8 letters or digits, not all digits, after something.
-bool HasExtension(const std::wstring& name)
-{
-    const size_t dot = name.rfind(L'.');
-    if (dot == std::wstring::npos || dot == 0 || name.size() - dot - 1 < 1 || name.size() - dot - 1 > 8)
-        return false;
-    bool letter = false;
-    for (size_t i = dot + 1; i < name.size(); ++i) {
-        if (!std::iswalnum(name[i]))
-            return false;
-        letter = letter || !(name[i] >= L'0' && name[i] <= L'9');
-    }
-    return letter;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Digests in a line.
-
-struct HexRun {
-    size_t at;
-    size_t length;
-};
-
-// A digest cut short: the run touches "..." or an ellipsis.
-bool TouchesEllipsis(const std::wstring& line, size_t begin, size_t end)
-{
-    if ((begin > 0 && line[begin - 1] == L'\x2026') || (end < line.size() && line[end] == L'\x2026'))
-        return true;
-    return (begin >= 3 && line.compare(begin - 3, 3, L"...") == 0) || line.compare(end, 3, L"...") == 0;
-}
-
-// No digest is shorter: shorter runs of hexadecimal digits are words, numbers and versions.
-constexpr size_t kShortestDigestWord = 8;
-
-// The digests of a line: runs of hexadecimal digits, bounded by anything else, of a digest's
-// size at least, and not cut short.
-std::vector<HexRun> DigestWords(const std::wstring& line)
-{
-    std::vector<HexRun> runs;
-    ForEachRun(line, IsHexDigit, [&](size_t begin, size_t end) {
-        if (end - begin >= kShortestDigestWord && !TouchesEllipsis(line, begin, end))
-            runs.push_back({begin, end - begin});
-    });
-    return runs;
-}
-
-// The digits of a line that is only a digest (quotes, backticks and a closing period
-// aside), or a digest with its byte pairs apart ("ba 78 16 ..."); empty for any other line.
-std::wstring BareDigest(const std::wstring& line)
-{
-    // No digest of ours or of another algorithm is longer than 128 digits, 383 characters
-    // with its byte pairs apart.
-    if (line.size() > 400)
-        return std::wstring();
-    const std::vector<std::wstring> words = Words(line);
-    if (words.size() == 1) {
-        std::wstring word = CleanName(words[0]);
-        while (!word.empty() && (word.back() == L'.' || word.back() == L','))
-            word.pop_back();
-        word = CleanName(word);
-        return IsHexText(word) && word.size() >= kShortestDigestWord && DigestWords(line).size() == 1 ? word
-                                                                                                   : std::wstring();
-    }
-    std::wstring hex;
-    for (const std::wstring& word : words) {
-        if (!IsHexText(word) || word.size() != 2)
-            return std::wstring();
-        hex += word;
-    }
-    return hex;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Claims.
-
-// A digest that the text gives, and what it ties it to.
-struct Claim {
-    std::wstring hex;
-    Label label;            // its own label or tag; None when it has none
-    bool named = false;     // the text names a file for it ...
-    std::wstring name;      // ... by this name, as written
-    std::wstring qualifier; // what tells it from others: "Windows x64", "v1.9"
-    bool prose = false;     // only a digest in a sentence, tied to nothing
-    bool thisFile = false;  // its name names this file
-    std::vector<Label> heading; // the algorithms that the heading above it names
-};
-
-// What the lines above say about the digests below them.
-struct Heading {
-    bool active = false;
-    std::vector<Label> algorithms; // every algorithm it names
-    bool named = false;
-    std::wstring name;
-    std::wstring qualifier;
-};
-
-// What a text after "of"/"for", or inside parentheses, is.
-struct NameOrQualifier {
-    bool named = false;
-    std::wstring name;
-    std::wstring qualifier;
-};
-
-class ClipboardReader {
-public:
-    explicit ClipboardReader(const std::wstring& fileName) : m_fileName(ComparableName(fileName)) {}
-
-    bool NamesThisFile(const std::wstring& name) const
-    {
-        const std::wstring last = ComparableName(name);
-        return !last.empty() && SameFileName(last, m_fileName);
-    }
-
-    // A word that is a file's name after "of"/"for" or in parentheses.
-    bool IsFileName(const std::wstring& text) const
-    {
-        const std::wstring name = CleanName(text);
-        return !name.empty() && (NamesThisFile(name) || HasExtension(LastComponent(name)));
-    }
-
-    void Read(const std::wstring& text);
-    const std::vector<Claim>& Claims() const { return m_claims; }
-
-private:
-    NameOrQualifier ReadNameOrQualifier(std::wstring text) const;
-    // The name, qualifier and algorithm that the words after a label give.
-    void ReadAfterLabel(const std::wstring& between, Claim* claim, size_t* words) const;
-    bool ReadContextLine(const std::wstring& line);
-    bool ReadNameLine(const std::wstring& line);
-    bool ReadTagged(const std::wstring& line, const std::vector<HexRun>& digests);
-    bool ReadGnu(const std::wstring& line, const std::vector<HexRun>& digests);
-    bool ReadLabelled(const std::wstring& line, const std::vector<HexRun>& digests);
-    bool ReadNameFirst(const std::wstring& line, const std::vector<HexRun>& digests);
-    bool ReadBare(const std::wstring& line);
-    // A claim from a line under the heading and name line in force.
-    void AddUnderHeading(Claim claim);
-    // A cell of a row that names a file: a file's name, or one word with '-', '_' or a
-    // folder in it ("tool-linux-arm64").
-    bool IsNameCell(const std::wstring& cell) const;
-
-    std::wstring m_fileName;
-    std::vector<Claim> m_claims;
-    Heading m_heading;
-    bool m_nameLine = false;
-    std::wstring m_nameLineName;
-    std::vector<Label> m_columns; // a table's header: the algorithm of each column
-};
-
-NameOrQualifier ClipboardReader::ReadNameOrQualifier(std::wstring text) const
-{
-    NameOrQualifier result;
-    text = CleanName(text);
-    while (!text.empty() && (text.back() == L':' || text.back() == L'=' || text.back() == L','))
-        text = CleanName(text.substr(0, text.size() - 1));
-    for (const wchar_t* filler : {L"the file ", L"file ", L"the "})
-        if (StartsWithIgnoringCase(text, filler) && IsFileName(text.substr(std::wstring::traits_type::length(filler)))) {
-            text = CleanName(text.substr(std::wstring::traits_type::length(filler)));
-            break;
-        }
-    if (text.empty())
-        return result;
-    if (IsFileName(text)) {
-        result.named = true;
-        result.name = text;
-        return result;
-    }
-    for (const std::wstring& word : Words(text))
-        if (IsFileName(word)) {
-            result.named = true;
-            result.name = CleanName(word);
-            return result;
-        }
-    result.qualifier = text;
-    return result;
-}
-
-bool ClipboardReader::IsNameCell(const std::wstring& text) const
-{
-    const std::wstring cell = CleanName(text);
-    if (IsFileName(cell))
-        return true;
-    if (cell.empty() || cell.find_first_of(L" \t") != std::wstring::npos || IsHexText(cell))
-        return false;
-    bool letter = false;
-    for (wchar_t c : cell)
-        letter = letter || std::iswalpha(c);
-    return letter && cell.find_first_of(L"-_/\\") != std::wstring::npos && !ClassifyLabel(cell).NamesAlgorithm();
-}
-
-// The cells of a table's row, apart by '|' or tabs, each without what stands around it; a
-// leading '|' opens the row and starts no cell.
-std::vector<std::wstring> TableCells(const std::wstring& line)
-{
-    std::vector<std::wstring> cells;
-    size_t begin = !line.empty() && line[0] == L'|' ? 1 : 0;
-    while (begin <= line.size()) {
-        size_t end = line.find_first_of(L"|\t", begin);
-        if (end == std::wstring::npos)
-            end = line.size();
-        cells.push_back(CleanName(line.substr(begin, end - begin)));
-        begin = end + 1;
-    }
-    return cells;
-}
-
-// A line's leading bullet or Markdown heading mark: "- ", "* ", "• ", "> ", "## ".
-std::wstring WithoutBullet(const std::wstring& line)
-{
-    size_t i = 0;
-    while (i < line.size() && (line[i] == L'#' || line[i] == L'>'))
-        ++i;
-    if (i == 0 && !line.empty() &&
-        (line[0] == L'-' || line[0] == L'*' || line[0] == L'+' || line[0] == L'\x2022' || line[0] == L'\x00B7'))
-        i = 1;
-    if (i == 0 || i >= line.size() || !IsCopyBlank(line[i]))
-        return line;
-    return Trim(line, i, line.size());
-}
-
-// At most this many words stand between a label and its digest ("SHA256 checksum, signed
-// copy: hex") when they name neither a file nor a qualifier ...
-constexpr size_t kWordsBeforeDigest = 3;
-// ... and at most this many when they do ("SHA-256 checksum of the file tool.zip: hex").
-constexpr size_t kWordsBeforeNamedDigest = 10;
-
-void ClipboardReader::ReadAfterLabel(const std::wstring& between, Claim* claim, size_t* words) const
-{
-    std::wstring rest = between;
-    // Parentheses: an algorithm, a file's name or a qualifier.
-    const size_t open = rest.find(L'(');
-    const size_t close = open == std::wstring::npos ? std::wstring::npos : rest.find(L')', open);
-    if (close != std::wstring::npos) {
-        const std::wstring inside = rest.substr(open + 1, close - open - 1);
-        const Label label = ClassifyLabel(CleanName(inside));
-        if (label.NamesAlgorithm()) {
-            if (claim->label.kind != LabelKind::Ours && claim->label.kind != LabelKind::Other)
-                claim->label = label;
-        } else {
-            const NameOrQualifier nq = ReadNameOrQualifier(inside);
-            claim->named = claim->named || nq.named;
-            if (nq.named)
-                claim->name = nq.name;
-            else if (!nq.qualifier.empty())
-                claim->qualifier = nq.qualifier;
-        }
-        rest = rest.substr(0, open) + L" " + rest.substr(close + 1);
-    }
-    // "of NAME", "for NAME".
-    const std::vector<std::wstring> list = Words(rest);
-    for (size_t k = 0; k < list.size(); ++k) {
-        if (!EqualsIgnoringCase(list[k], L"of") && !EqualsIgnoringCase(list[k], L"for"))
-            continue;
-        std::wstring after;
-        for (size_t n = k + 1; n < list.size(); ++n)
-            after += (n > k + 1 ? L" " : L"") + list[n];
-        const NameOrQualifier nq = ReadNameOrQualifier(after);
-        if (nq.named && !claim->named) {
-            claim->named = true;
-            claim->name = nq.name;
-        } else if (!nq.named && claim->qualifier.empty()) {
-            claim->qualifier = nq.qualifier;
-        }
-        break;
-    }
-    // Separators and emphasis are no words.
-    *words = 0;
-    for (const std::wstring& word : Words(between)) {
-        bool mark = true;
-        for (wchar_t c : word)
-            mark = mark && (c == L':' || c == L'=' || c == L'*' || c == L'-' || c == L'|');
-        *words += mark ? 0 : 1;
-    }
-}
-
-// A heading is a line of at most this many words.
-constexpr size_t kWordsInHeading = 5;
-
-size_t WordCount(const std::wstring& line)
-{
-    size_t count = 0;
-    for (size_t i = 0; i < line.size(); ++i)
-        count += !IsCopyBlank(line[i]) && (i == 0 || IsCopyBlank(line[i - 1]));
-    return count;
-}
-
-// The label that begins a line ("SHA256:", "sha256:hex", "SHA-256 (x64)"), and where it ends.
-Label LeadingLabel(const std::wstring& line, size_t* end)
-{
-    size_t labelEnd = 0;
-    while (labelEnd < line.size() && IsLabelCharacter(line[labelEnd]))
-        ++labelEnd;
-    *end = labelEnd;
-    if (labelEnd == 0 || (labelEnd < line.size() && !IsCopyBlank(line[labelEnd]) && line[labelEnd] != L':' &&
-                          line[labelEnd] != L'=' && line[labelEnd] != L'(' && line[labelEnd] != L'*'))
-        return Label();
-    return ClassifyLabel(line.substr(0, labelEnd));
-}
-
-bool ClipboardReader::ReadContextLine(const std::wstring& line)
-{
-    // A label that speaks for the digest below it, or a heading.
-    size_t labelEnd = 0;
-    const Label leading = LeadingLabel(line, &labelEnd);
-    Claim context;
-    context.label = leading;
-    size_t words = 0;
-    bool isContext = false;
-    if (leading.kind != LabelKind::None) {
-        ReadAfterLabel(line.substr(labelEnd), &context, &words);
-        isContext = words <= kWordsBeforeDigest || context.named ||
-                    (!context.qualifier.empty() && words <= kWordsBeforeNamedDigest);
-    }
-    if (!isContext && WordCount(line) > kWordsInHeading)
-        return false;
-    std::vector<Label> algorithms = AlgorithmsNamed(line);
-    if (!isContext && algorithms.empty())
-        return false;
-    m_heading = Heading();
-    m_heading.active = true;
-    if (context.label.NamesAlgorithm())
-        algorithms.insert(algorithms.begin(), context.label);
-    m_heading.algorithms = algorithms;
-    if (isContext) {
-        m_heading.named = context.named;
-        m_heading.name = context.name;
-        m_heading.qualifier = context.qualifier;
-    }
-    m_nameLine = false;
-    return true;
-}
-
-bool ClipboardReader::ReadNameLine(const std::wstring& line)
-{
-    std::wstring name = CleanName(line);
-    while (!name.empty() && name.back() == L':')
-        name = CleanName(name.substr(0, name.size() - 1));
-    // One word, or this file's name with blanks in it.
-    const bool words = name.find_first_of(L" \t\x00A0") != std::wstring::npos;
-    if (words ? !NamesThisFile(name) : !IsFileName(name))
-        return false;
-    m_nameLine = true;
-    m_nameLineName = name;
-    return true;
-}
-
-void ClipboardReader::AddUnderHeading(Claim claim)
-{
-    if (!claim.named && m_heading.active && m_heading.named) {
-        claim.named = true;
-        claim.name = m_heading.name;
-    }
-    if (!claim.named && m_nameLine) {
-        claim.named = true;
-        claim.name = m_nameLineName;
-    }
-    if (m_heading.active) {
-        if (claim.qualifier.empty())
-            claim.qualifier = m_heading.qualifier;
-        claim.heading = m_heading.algorithms;
-    }
-    claim.thisFile = claim.named && NamesThisFile(claim.name);
-    m_claims.push_back(std::move(claim));
-}
-
-bool ClipboardReader::ReadTagged(const std::wstring& line, const std::vector<HexRun>& digests)
-{
-    TaggedLine tagged;
-    if (!SplitTaggedLine(line, true, &tagged))
-        return false;
-    const Label label = ClassifyLabel(tagged.tag);
-    const std::wstring hex = CleanName(tagged.hex);
-    if (label.kind == LabelKind::None || !IsHexText(hex) || digests.empty() ||
-        line.compare(digests.back().at, digests.back().length, hex) != 0)
-        return false;
-    Claim claim;
-    claim.hex = hex;
-    claim.label = label;
-    // What the parentheses hold is the file's name, unless it is plainly words of another kind
-    // ("Windows x64").
-    const std::wstring inside = CleanName(tagged.name);
-    if (inside.find(L' ') != std::wstring::npos && !IsFileName(inside)) {
-        claim.qualifier = inside;
-    } else {
-        claim.named = true;
-        claim.name = inside;
-    }
-    AddUnderHeading(claim);
-    return true;
-}
-
-bool ClipboardReader::ReadGnu(const std::wstring& line, const std::vector<HexRun>& digests)
-{
-    std::wstring hex, name;
-    if (digests.empty() || digests[0].at != 0 || line[0] == L'\\' || !SplitGnuLine(line, true, &hex, &name) ||
-        hex.size() != digests[0].length)
-        return false;
-    const bool twoBlanks = line.compare(hex.size(), 2, L"  ") == 0 || line.compare(hex.size(), 2, L" *") == 0;
-    name = CleanName(name);
-    // With one blank, a sentence may follow the digest: "hex is the SHA-256".
-    if (name.empty() ||
-        (!twoBlanks && name.find_first_of(L" \t\x00A0") != std::wstring::npos && !IsFileName(name) &&
-         name.find_first_of(L"/\\") == std::wstring::npos))
-        return false;
-    Claim claim;
-    claim.hex = hex;
-    claim.named = true;
-    claim.name = name;
-    AddUnderHeading(claim);
-    return true;
-}
-
-bool ClipboardReader::ReadLabelled(const std::wstring& line, const std::vector<HexRun>& digests)
-{
-    size_t labelEnd = 0;
-    const Label label = LeadingLabel(line, &labelEnd);
-    if (label.kind == LabelKind::None || digests.empty() || digests[0].at < labelEnd)
-        return false;
-    const HexRun digest = digests[0];
-    Claim claim;
-    claim.label = label;
-    claim.hex = line.substr(digest.at, digest.length);
-    size_t words = 0;
-    ReadAfterLabel(line.substr(labelEnd, digest.at - labelEnd), &claim, &words);
-    if (words > (claim.named || !claim.qualifier.empty() ? kWordsBeforeNamedDigest : kWordsBeforeDigest))
-        return false;
-    // After the digest: Get-FileHash's path, or a qualifier in parentheses.
-    std::wstring tail = CleanName(line.substr(digest.at + digest.length));
-    while (!tail.empty() && (tail.back() == L'.' || tail.back() == L',' || tail.back() == L';'))
-        tail = CleanName(tail.substr(0, tail.size() - 1));
-    if (!tail.empty() && !claim.named) {
-        if (IsFileName(tail) || tail.find_first_of(L"/\\") != std::wstring::npos) {
-            claim.named = true;
-            claim.name = tail;
-        } else if (tail.front() == L'(' && tail.back() == L')' && claim.qualifier.empty()) {
-            claim.qualifier = tail.substr(1, tail.size() - 2);
-        }
-    }
-    AddUnderHeading(claim);
-    return true;
-}
-
-bool ClipboardReader::ReadNameFirst(const std::wstring& line, const std::vector<HexRun>& digests)
-{
-    // A table's row: cells apart by '|' or tabs.
-    if (line.find_first_of(L"|\t") != std::wstring::npos) {
-        const std::vector<std::wstring> cells = TableCells(line);
-        size_t nameCell = cells.size(), names = 0;
-        std::vector<size_t> hexCells;
-        Label rowLabel;
-        for (size_t c = 0; c < cells.size(); ++c) {
-            if (IsHexText(cells[c]) && cells[c].size() >= kShortestDigestWord) {
-                hexCells.push_back(c);
-            } else if (ClassifyLabel(cells[c]).NamesAlgorithm()) {
-                rowLabel = ClassifyLabel(cells[c]);
-            } else if (IsNameCell(cells[c])) {
-                nameCell = c;
-                ++names;
-            }
-        }
-        if (hexCells.empty() || names != 1)
-            return false;
-        for (size_t c : hexCells) {
-            Claim claim;
-            claim.hex = cells[c];
-            claim.label = c < m_columns.size() && m_columns[c].NamesAlgorithm() ? m_columns[c] : rowLabel;
-            claim.named = true;
-            claim.name = cells[nameCell];
-            AddUnderHeading(claim);
-        }
-        return true;
-    }
-    // "name: hex" and "name  hex": the digest ends the line.
-    const HexRun digest = digests.back();
-    const std::wstring after = CleanName(line.substr(digest.at + digest.length));
-    if (!after.empty() && after != L"." && after != L",")
-        return false;
-    std::wstring before = line.substr(0, digest.at);
-    while (!before.empty() && (before.back() == L'`' || before.back() == L'"' || before.back() == L'\''))
-        before.pop_back();
-    std::wstring name;
-    const std::wstring trimmed = Trim(before);
-    if (!trimmed.empty() && trimmed.back() == L':')
-        name = trimmed.substr(0, trimmed.size() - 1);
-    else if (before.size() >= 2 && IsCopyBlank(before[before.size() - 1]) && IsCopyBlank(before[before.size() - 2]))
-        name = trimmed;
-    else
-        return false;
-    if (!IsNameCell(name))
-        return false;
-    Claim claim;
-    claim.hex = line.substr(digest.at, digest.length);
-    claim.named = true;
-    claim.name = CleanName(name);
-    AddUnderHeading(claim);
-    return true;
-}
-
-bool ClipboardReader::ReadBare(const std::wstring& line)
-{
-    const std::wstring hex = BareDigest(line);
-    if (hex.empty())
-        return false;
-    Claim claim;
-    claim.hex = hex;
-    AddUnderHeading(claim);
-    return true;
-}
-
-void ClipboardReader::Read(const std::wstring& text)
-{
-    const std::vector<std::wstring> lines = Lines(text);
-    // The claims of the last line read, from lastFirst up to lastEnd.
-    size_t lastFirst = 0, lastEnd = 0;
-    for (const std::wstring& whole : lines) {
-        if (whole.empty()) {
-            m_nameLine = false; // a heading holds over blank lines
-            continue;
-        }
-        const std::wstring line = WithoutBullet(whole);
-        // Get-FileHash as a list: "Path : C:\dir\name" under "Hash : hex" names its digest.
-        const size_t previousFirst = lastFirst, previousEnd = lastEnd;
-        lastFirst = lastEnd = m_claims.size();
-        if (StartsWithIgnoringCase(line, L"path") && line.size() > 4 && (IsCopyBlank(line[4]) || line[4] == L':')) {
-            const std::wstring rest = Trim(line.substr(4));
-            if (!rest.empty() && rest[0] == L':' && previousEnd == previousFirst + 1 && !m_claims[previousFirst].named &&
-                !m_claims[previousFirst].prose) {
-                m_claims[previousFirst].named = true;
-                m_claims[previousFirst].name = CleanName(rest.substr(1));
-                m_claims[previousFirst].thisFile = NamesThisFile(m_claims[previousFirst].name);
-                m_heading.active = false;
-                continue;
-            }
-        }
-        const std::vector<HexRun> digests = DigestWords(line);
-        const bool table = line.find_first_of(L"|\t") != std::wstring::npos;
-        if (!table)
-            m_columns.clear();
-        // certutil's older output: the byte pairs apart.
-        if (digests.empty() && ReadBare(line))
-            continue;
-        if (digests.empty()) {
-            // A table's header names the algorithm of each column.
-            if (table) {
-                std::vector<Label> columns;
-                for (const std::wstring& cell : TableCells(line))
-                    columns.push_back(ClassifyLabel(cell));
-                bool any = false;
-                for (const Label& c : columns)
-                    any = any || c.NamesAlgorithm();
-                if (any)
-                    m_columns = columns;
-                else if (line.find_first_not_of(L"|-:= \t") != std::wstring::npos)
-                    m_columns.clear();
-                continue;
-            }
-            // A line whose digest was cut short is no heading, and speaks for nothing.
-            bool cut = false;
-            for (size_t i = 0; i < line.size() && !cut; ++i)
-                cut = line[i] == L'\x2026' || line.compare(i, 3, L"...") == 0;
-            if (!cut && ReadContextLine(line))
-                continue;
-            m_heading.active = false;
-            if (!cut)
-                ReadNameLine(line);
-            continue;
-        }
-        const size_t before = m_claims.size();
-        if (!ReadTagged(line, digests) && !ReadGnu(line, digests) && !ReadLabelled(line, digests) &&
-            !ReadNameFirst(line, digests))
-            ReadBare(line);
-        // Every other digest of the line is a digest in a sentence.
-        for (const HexRun& run : digests) {
-            const std::wstring hex = line.substr(run.at, run.length);
-            bool claimed = false;
-            for (size_t c = before; c < m_claims.size() && !claimed; ++c)
-                claimed = m_claims[c].hex.size() == hex.size() && m_claims[c].hex == hex;
-            if (claimed)
-                continue;
-            Claim mention;
-            mention.hex = hex;
-            mention.prose = true;
-            m_claims.push_back(mention);
-        }
-        lastEnd = m_claims.size();
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Judging the claims.
 
 size_t TextLength(size_t digest)
 {
@@ -928,22 +25,22 @@ size_t TextLength(size_t digest)
 // of it but also of another algorithm that the text names (it can only match), or it is not.
 enum class Applies { No, Yes, MatchOnly };
 
-Applies AppliesTo(const Claim& claim, size_t digest)
+Applies AppliesTo(const DigestClaim& claim, size_t digest)
 {
     if (claim.prose || claim.hex.size() != TextLength(digest))
         return Applies::No;
-    if (claim.label.kind == LabelKind::Ours)
+    if (claim.label.kind == DigestLabelKind::Ours)
         return claim.label.digest == digest ? Applies::Yes : Applies::No;
-    if (claim.label.kind == LabelKind::Other)
+    if (claim.label.kind == DigestLabelKind::Other)
         return Applies::No;
     // No label of its own, or a generic one: the heading's algorithm of its length.
     bool ours = false, otherOfLength = false, otherOfAnyLength = false;
-    for (const Label& a : claim.heading) {
-        if (a.kind == LabelKind::Ours && TextLength(a.digest) == claim.hex.size())
+    for (const DigestLabel& a : claim.heading) {
+        if (a.kind == DigestLabelKind::Ours && TextLength(a.digest) == claim.hex.size())
             ours = ours || a.digest == digest;
-        else if (a.kind == LabelKind::Other && a.otherLength == claim.hex.size())
+        else if (a.kind == DigestLabelKind::Other && a.otherLength == claim.hex.size())
             otherOfLength = true;
-        else if (a.kind == LabelKind::Other && a.otherLength == 0)
+        else if (a.kind == DigestLabelKind::Other && a.otherLength == 0)
             otherOfAnyLength = true;
     }
     if (ours)
@@ -954,14 +51,11 @@ Applies AppliesTo(const Claim& claim, size_t digest)
 }
 
 // What tells a claim from others of the same file: its folder and its qualifier.
-std::wstring VariantKey(const Claim& claim)
+std::wstring VariantKey(const DigestClaim& claim)
 {
     std::wstring key;
-    const std::wstring name = CleanName(claim.name);
-    const size_t slash = name.find_last_of(L"/\\");
-    if (slash != std::wstring::npos)
-        for (size_t i = 0; i < slash; ++i)
-            key += name[i] == L'\\' ? L'/' : LowerAscii(name[i]);
+    for (wchar_t c : claim.folder)
+        key += LowerAscii(c);
     key += L'|';
     for (wchar_t c : claim.qualifier)
         key += LowerAscii(c);
@@ -969,12 +63,11 @@ std::wstring VariantKey(const Claim& claim)
 }
 
 // How a variant is named on screen: "win-arm64/tool.exe", "(Windows ARM64)".
-std::wstring VariantText(const Claim& claim)
+std::wstring VariantText(const DigestClaim& claim)
 {
     std::wstring text;
-    const std::wstring name = CleanName(claim.name);
-    if (claim.named && name.find_first_of(L"/\\") != std::wstring::npos)
-        text = name;
+    if (claim.named && claim.inFolder)
+        text = claim.name;
     if (!claim.qualifier.empty())
         text += (text.empty() ? L"(" : L" (") + claim.qualifier + L")";
     return text;
@@ -987,11 +80,11 @@ struct Decision {
 
 // The verdict of claims about one digest: a match when one equals it, unless a claim that
 // differs is not told apart from it (where variantsOnlyWhenApart).
-Decision Decide(const std::vector<const Claim*>& claims, const std::wstring& digest, bool variantsOnlyWhenApart)
+Decision Decide(const std::vector<const DigestClaim*>& claims, const std::wstring& digest, bool variantsOnlyWhenApart)
 {
     Decision decision;
-    std::vector<const Claim*> same, differ;
-    for (const Claim* claim : claims)
+    std::vector<const DigestClaim*> same, differ;
+    for (const DigestClaim* claim : claims)
         (SameDigestText(claim->hex, digest) ? same : differ).push_back(claim);
     if (same.empty()) {
         decision.verdict = Verdict::Mismatch;
@@ -1000,10 +93,10 @@ Decision Decide(const std::vector<const Claim*>& claims, const std::wstring& dig
     decision.verdict = Verdict::Match;
     if (differ.empty())
         return decision;
-    for (const Claim* match : same) {
+    for (const DigestClaim* match : same) {
         bool apart = true;
         const std::wstring key = VariantKey(*match);
-        for (const Claim* other : differ)
+        for (const DigestClaim* other : differ)
             apart = apart && VariantKey(*other) != key;
         if (apart) {
             decision.variant = VariantText(*match);
@@ -1043,32 +136,24 @@ ClipboardJudgement JudgeClipboard(const std::wstring& text, const std::wstring& 
     judgement.verdicts.fill(Verdict::None);
     if (text.size() > kLongestClipboardText)
         return judgement;
-    const std::wstring whole = Trim(text);
+    const DigestTextReading reading = ReadDigestText(text, fileName, ReadingMode::Lenient);
 
     // 1. One word of a digest's length: equal or not, whatever it holds.
-    bool oneWord = true;
-    for (wchar_t c : whole)
-        if (IsCopyBlank(c))
-            oneWord = false;
-    if (oneWord) {
-        for (size_t d = 0; d < kChecksumDigestCount; ++d) {
-            const int length = kDigestAlgorithms[d].textLength;
-            if (whole.size() == static_cast<size_t>(length)) {
-                judgement.verdicts[d] = ChooseVerdict(CString(whole), CString(digests[d]), length);
-                return judgement;
-            }
+    for (size_t d = 0; d < kChecksumDigestCount; ++d) {
+        const int length = kDigestAlgorithms[d].textLength;
+        if (!reading.oneWord.empty() && reading.oneWord.size() == static_cast<size_t>(length)) {
+            judgement.verdicts[d] = ChooseVerdict(CString(reading.oneWord), CString(digests[d]), length);
+            return judgement;
         }
     }
 
-    ClipboardReader reader(fileName);
-    reader.Read(whole);
-    const std::vector<Claim>& claims = reader.Claims();
+    const std::vector<DigestClaim>& claims = reading.claims;
     for (size_t d = 0; d < kChecksumDigestCount; ++d) {
         const std::wstring& digest = digests[d];
         if (digest.empty())
             continue;
-        std::vector<const Claim*> named, unnamed;
-        for (const Claim& claim : claims) {
+        std::vector<const DigestClaim*> named, unnamed;
+        for (const DigestClaim& claim : claims) {
             const Applies applies = AppliesTo(claim, d);
             if (applies == Applies::No || (applies == Applies::MatchOnly && !SameDigestText(claim.hex, digest)))
                 continue;
@@ -1087,11 +172,11 @@ ClipboardJudgement JudgeClipboard(const std::wstring& text, const std::wstring& 
         }
         // 4. The digest anywhere: beside another file's name it says nothing of this one.
         bool found = false;
-        for (const Claim& claim : claims) {
+        for (const DigestClaim& claim : claims) {
             if (!SameDigestText(claim.hex, digest))
                 continue;
             if (claim.named && !claim.thisFile) {
-                judgement.listedFor[d] = CleanName(claim.name);
+                judgement.listedFor[d] = claim.name;
                 break;
             }
             found = true;

@@ -4,10 +4,10 @@
 // line break comes along, a label stands before it ("SHA256: ...", "sha256:..."), a name after
 // it ("hex  setup.exe") or before it (a table's row), or a tool's whole output comes with it.
 //
-// The text is read into claims: a digest together with what the text ties it to, a file's
-// name, an algorithm's label or a heading, a qualifier ("(Windows x64)", "for v1.9"), or
-// nothing. The claims about this file decide; a digest beside another file's name never makes
-// a digest green.
+// The text is read into claims (DigestReader.h, in lenient mode): a digest together with what
+// the text ties it to, a file's name, an algorithm's label or a heading, a qualifier
+// ("(Windows x64)", "for v1.9"), or nothing. The claims about this file decide; a digest
+// beside another file's name never makes a digest green.
 //
 // Reading the text:
 //  - A digest is a run of hexadecimal digits bounded by anything else (blanks, punctuation,

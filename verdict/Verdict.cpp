@@ -22,6 +22,16 @@ Verdict ChooseVerdict(const CString& clipboard, const CString& digest, int textL
     return Verdict::Match;
 }
 
+bool SameDigestText(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (HexLetterUpper(a[i]) != HexLetterUpper(b[i]))
+            return false;
+    return true;
+}
+
 COLORREF VerdictColour(Verdict verdict, COLORREF neutral)
 {
     return verdict == Verdict::Match ? kMatchColour : verdict == Verdict::Mismatch ? kMismatchColour : neutral;

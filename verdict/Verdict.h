@@ -19,6 +19,9 @@ enum class Verdict {
 // A text of any other length gives no verdict.
 Verdict ChooseVerdict(const CString& clipboard, const CString& digest, int textLength);
 
+// Two digest texts of the same digits, letter case aside.
+bool SameDigestText(const std::wstring& a, const std::wstring& b);
+
 // The text colours of a digest box that show its verdict.
 constexpr COLORREF kMatchColour = RGB(4, 124, 5);
 constexpr COLORREF kMismatchColour = RGB(186, 75, 20);
