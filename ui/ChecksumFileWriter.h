@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <string>
 
+#include "ui/WholeFileWrite.h"
+
 // The program's own reasons for writing no checksum file, as error codes beside the system's
 // (with the bit that marks an application's codes, so that none is a system code).
 constexpr DWORD kChecksumNameHasLineBreak = APPLICATION_ERROR_MASK | 1;
 constexpr DWORD kChecksumDigestMissing = APPLICATION_ERROR_MASK | 2;
-constexpr DWORD kChecksumTargetIsTheFile = APPLICATION_ERROR_MASK | 3;
+constexpr DWORD kChecksumTargetIsTheFile = kSaveTargetIsTheFile;
 
 // The line that lists the file named fileName with its digest of that row of the table of
 // algorithms, whose hexadecimal text (any letter case) is given: "<lowercase hex> *<name>" and
@@ -20,12 +22,10 @@ constexpr DWORD kChecksumTargetIsTheFile = APPLICATION_ERROR_MASK | 3;
 DWORD ChecksumFileLine(size_t digest, const std::wstring& digestText, const std::wstring& fileName,
                        std::string* line);
 
-// Writes the checksum file of the file at path, from its digest text, into target: whole or not
-// at all, as a new file beside the target that then takes its place. Refuses a target that is
-// the file itself under any name, or cannot be told apart from it; a read-only target fails with
-// ERROR_ACCESS_DENIED, as Windows fails to replace one. ERROR_SUCCESS, a reason of
-// ChecksumFileLine, kChecksumTargetIsTheFile, or the system's code of the step that failed;
-// after a failure the target is as it was and nothing is left of the new file.
+// Writes the checksum file of the file at path, from its digest text, into target, as
+// WriteFileWhole writes (whole or not at all, never over the file itself or into a device).
+// ERROR_SUCCESS, a reason of ChecksumFileLine, a reason of WriteFileWhole, or the system's code
+// of the step that failed; after a failure the target is as it was.
 DWORD SaveChecksumFile(const std::wstring& target, const std::wstring& path, size_t digest,
                        const std::wstring& digestText);
 

@@ -15,16 +15,12 @@ std::wstring HashReportFileName(const std::wstring& path);
 std::optional<std::vector<std::string>> HashReportLines(const std::wstring& path, const std::wstring& md5,
                                                         const std::wstring& sha);
 
-// Creates or replaces the file and writes the lines one by one, each flushed before the
-// next. Others may read and write the file meanwhile. ERROR_SUCCESS, or the system's error
-// code of the first step that failed (open, write, flush or close); a failed write leaves
-// what reached the file.
-DWORD WriteHashReport(const std::wstring& file, const std::vector<std::string>& lines);
-
-// The report of the file at path with its digest texts, written into the file: ERROR_SUCCESS
-// or the system's error code.
+// The report of the file at path with its digest texts, written into the file as
+// WriteFileWhole writes (whole or not at all, never over the file itself or into a device):
+// ERROR_SUCCESS, a reason of WriteFileWhole, or the system's error code.
 DWORD SaveHashReport(const std::wstring& file, const std::wstring& path, const std::wstring& md5,
                      const std::wstring& sha);
 
-// What the user is told when the report could not be saved: the file and the system's reason.
+// What the user is told when the report could not be saved: the file and the reason, the
+// system's own for a failure of the system.
 std::wstring HashReportFailureText(const std::wstring& file, DWORD error);

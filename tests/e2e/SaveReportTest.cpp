@@ -321,9 +321,12 @@ TEST_F(SaveReport, AReportThatCannotBeWrittenIsReportedAndTheDialogGoesOn)
         std::wstring path; // as the dialog gives it, extension added
         bool replaces;     // the dialog asks first whether to replace it
         DWORD error;
+        DWORD or_ = ERROR_SUCCESS; // another reason the system may give instead
     };
     const Case cases[] = {
-        {"a file held open without sharing", held, held, true, ERROR_SHARING_VIOLATION},
+        // The new report cannot take the place of a file that another program holds: the
+        // system says so as a sharing violation or as access denied.
+        {"a file held open without sharing", held, held, true, ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED},
         {"a path through a missing folder", m_dir / L"missing\\report.txt", m_dir / L"missing\\report.txt", false,
          ERROR_PATH_NOT_FOUND},
         {"a name that is a folder", m_dir / L"folder", m_dir / L"folder.txt", true, ERROR_ACCESS_DENIED},
@@ -343,7 +346,9 @@ TEST_F(SaveReport, AReportThatCannotBeWrittenIsReportedAndTheDialogGoesOn)
         EXPECT_FALSE(::IsWindowEnabled(m_dialog)) << "the message is not modal to the results dialog";
         const std::wstring text = MessageText(box);
         EXPECT_NE(text.find(c.path), std::wstring::npos) << "the file is not named";
-        EXPECT_NE(text.find(SystemReason(c.error)), std::wstring::npos) << "not the system's reason";
+        EXPECT_TRUE(text.find(SystemReason(c.error)) != std::wstring::npos ||
+                    (c.or_ != ERROR_SUCCESS && text.find(SystemReason(c.or_)) != std::wstring::npos))
+            << "not the system's reason: " << Narrow(text);
         ClickAt(Centre(::GetDlgItem(box, IDOK)));
         ASSERT_TRUE(BackToTheResults(box));
         EXPECT_EQ(ItemText(m_dialog, IDC_MD5_EDIT), md5Before);
@@ -405,6 +410,29 @@ std::string GnuCheck(const std::wstring& folder)
 }
 
 } // namespace
+
+TEST_F(SaveReport, TheHashedFileItselfPickedForTheReportIsRefusedAndKept)
+{
+    // As a user gets there: a checksum type shows the file's own folder, the report's type
+    // then lists every file in it, the hashed file among them, and replacing it is confirmed.
+    Start(L"abc.txt");
+    HWND save = OpenSaveDialog();
+    ASSERT_TRUE(save);
+    ChooseType(save, 3);
+    ChooseType(save, 0);
+    Choose(save, m_source);
+    ASSERT_TRUE(ConfirmReplace());
+    HWND box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message";
+    const std::wstring text = MessageText(box);
+    EXPECT_NE(text.find(m_source), std::wstring::npos) << "the file is not named";
+    EXPECT_NE(text.find(L"That is the file whose digests these are"), std::wstring::npos)
+        << Narrow(text);
+    ClickAt(Centre(::GetDlgItem(box, IDOK)));
+    ASSERT_TRUE(BackToTheResults(box));
+    EXPECT_EQ(ReadBytes(m_source), "abc");
+    EXPECT_EQ(NamesIn(m_dir.Path()), (std::set<std::wstring>{L"abc.txt"}));
+}
 
 TEST_F(SaveReport, TheTypesAreTheReportAndAChecksumFileOfEachDigestEachWithItsName)
 {

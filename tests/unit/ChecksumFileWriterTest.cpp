@@ -181,3 +181,43 @@ TEST(SaveChecksumFile, EachRefusalIsToldInWords)
         EXPECT_EQ(text.find(L"System error"), std::wstring::npos);
     }
 }
+
+TEST(SaveChecksumFile, ATargetOfTheLongestNameAFolderTakesIsWritten)
+{
+    TempDir dir;
+    const std::wstring file = dir.Write(L"abc.txt", "abc");
+    // 255 characters, the most a name may have: the new file takes a short name of its own
+    // until it replaces the target.
+    const std::wstring name = std::wstring(248, L'n') + L".sha256";
+    ASSERT_EQ(name.size(), 255u);
+    const std::wstring target = dir / name;
+    EXPECT_EQ(SaveChecksumFile(target, file, kChecksumSHA256, kSHA256), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(ReadBytes(target), kSHA256Line);
+    // And once more over the file it wrote.
+    EXPECT_EQ(SaveChecksumFile(target, file, kChecksumSHA256, kSHA256), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::wstring>{L"abc.txt", name}));
+}
+
+TEST(SaveChecksumFile, AHashedFileThatCannotBeOpenedIsToldAsItIs)
+{
+    TempDir dir;
+    const std::wstring file = dir.Write(L"abc.txt", "abc");
+    const std::wstring target = dir.Write(L"abc.txt.sha256", "old");
+    {
+        // Held by another program without sharing: it cannot be told from the target.
+        HANDLE holder = ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(SaveChecksumFile(target, file, kChecksumSHA256, kSHA256), kSaveSubjectLocked);
+        ::CloseHandle(holder);
+        const std::wstring text = ChecksumFileFailureText(target, kChecksumSHA256, kSaveSubjectLocked);
+        EXPECT_NE(text.find(L"held open by another program"), std::wstring::npos) << std::string(text.begin(), text.end());
+        EXPECT_EQ(text.find(L"That is the file whose digests these are"), std::wstring::npos);
+    }
+    // Gone since it was hashed.
+    ASSERT_TRUE(::DeleteFileW(file.c_str()));
+    EXPECT_EQ(SaveChecksumFile(target, file, kChecksumSHA256, kSHA256), kSaveSubjectGone);
+    EXPECT_NE(ChecksumFileFailureText(target, kChecksumSHA256, kSaveSubjectGone).find(L"no longer there"),
+              std::wstring::npos);
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::wstring>{L"abc.txt.sha256"}));
+}

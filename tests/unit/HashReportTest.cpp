@@ -3,9 +3,11 @@
 
 #include <cwchar>
 #include <numeric>
+#include <set>
 
 #include "TestFiles.h"
 #include "ui/HashReport.h"
+#include "ui/WholeFileWrite.h"
 
 namespace {
 
@@ -77,68 +79,93 @@ TEST(HashReport, TheNameOffered)
         EXPECT_EQ(HashReportFileName(c.path), c.name);
 }
 
-TEST(HashReportFile, CreatesOrReplacesTheFile)
+TEST(HashReportFile, CreatesOrReplacesTheFileWhole)
 {
     TempDir dir;
+    const std::wstring subject = dir.Write(L"a.bin", "abc");
+    const std::string expected = Bytes(subject, kMD5, kSHA);
     const std::wstring fresh = dir / L"fresh.txt";
-    EXPECT_EQ(WriteHashReport(fresh, kReport), static_cast<DWORD>(ERROR_SUCCESS));
-    const std::string expected = std::accumulate(kReport.begin(), kReport.end(), std::string());
+    EXPECT_EQ(SaveHashReport(fresh, subject, kMD5, kSHA), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(ReadBytes(fresh), expected);
     // A longer file is replaced, not appended to or partly overwritten.
     const std::wstring old = dir.Write(L"old.txt", std::string(1000, 'x'));
-    EXPECT_EQ(WriteHashReport(old, kReport), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(SaveHashReport(old, subject, kMD5, kSHA), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(ReadBytes(old), expected);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::wstring>{L"a.bin", L"fresh.txt", L"old.txt"}));
 }
 
-TEST(HashReportFile, OthersMayReadAndWriteTheFileMeanwhile)
+TEST(HashReportFile, TheHashedFileItselfIsNeverTheTarget)
 {
     TempDir dir;
-    const std::wstring path = dir.Write(L"open elsewhere.txt", "before");
-    HANDLE other = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(WriteHashReport(path, kReport), static_cast<DWORD>(ERROR_SUCCESS));
-    ::CloseHandle(other);
-    EXPECT_EQ(ReadBytes(path), std::accumulate(kReport.begin(), kReport.end(), std::string()));
+    const std::wstring subject = dir.Write(L"abc.txt", "abc");
+    ASSERT_TRUE(::CreateHardLinkW((dir / L"link.txt").c_str(), subject.c_str(), nullptr));
+    for (const std::wstring& target : {subject, dir / L"ABC.TXT", dir / L"link.txt"}) {
+        SCOPED_TRACE(std::string(target.begin(), target.end()));
+        EXPECT_EQ(SaveHashReport(target, subject, kMD5, kSHA), kSaveTargetIsTheFile);
+        EXPECT_EQ(ReadBytes(subject), "abc");
+        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::wstring>{L"abc.txt", L"link.txt"}));
+    }
 }
 
-TEST(HashReportFile, AFailureGivesTheSystemsReasonAndLeavesTheTargetAsItWas)
+TEST(HashReportFile, AFailureGivesTheReasonAndLeavesTheTargetAsItWas)
 {
     TempDir dir;
+    const std::wstring subject = dir.Write(L"a.bin", "abc");
     const std::wstring folder = dir / L"a folder.txt";
     ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
     const std::wstring held = dir.Write(L"held.txt", "held");
     HANDLE holder = ::CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const std::wstring open = dir.Write(L"open elsewhere.txt", "open");
+    HANDLE other = ::CreateFileW(open.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    const std::set<std::wstring> before = NamesIn(dir.Path());
     struct Case {
         const char* what;
         std::wstring path;
-        DWORD error;
+        DWORD error; // 0: any failure of the system's
     };
     const Case cases[] = {
         {"a path through a missing folder", dir / L"missing\\r.txt", ERROR_PATH_NOT_FOUND},
         {"a name that is a folder", folder, ERROR_ACCESS_DENIED},
-        {"a file held open without sharing", held, ERROR_SHARING_VIOLATION},
+        {"a file held open without sharing", held, 0},
+        {"a file open elsewhere that may not be replaced meanwhile", open, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(WriteHashReport(c.path, kReport), c.error);
+        const DWORD result = SaveHashReport(c.path, subject, kMD5, kSHA);
+        if (c.error != 0) {
+            EXPECT_EQ(result, c.error);
+        } else {
+            EXPECT_NE(result, static_cast<DWORD>(ERROR_SUCCESS));
+        }
+        EXPECT_EQ(NamesIn(dir.Path()), before) << "a new file was left behind";
     }
     ::CloseHandle(holder);
+    ::CloseHandle(other);
     EXPECT_EQ(ReadBytes(held), "held");
-    EXPECT_EQ(::GetFileAttributesW((dir / L"missing").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadBytes(open), "open");
     EXPECT_NE(::GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
-TEST(HashReportFile, AFailedWriteIsReported)
+TEST(HashReportFile, ADeviceIsNoTarget)
 {
-    // Wine shows the Unix root as drive Z:, and /dev/full takes no byte.
-    const wchar_t full[] = L"Z:\\dev\\full";
-    HANDLE probe = ::CreateFileW(full, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
-        GTEST_SKIP() << "no device that refuses every write here";
-    ::CloseHandle(probe);
-    EXPECT_EQ(WriteHashReport(full, kReport), static_cast<DWORD>(ERROR_DISK_FULL));
+    TempDir dir;
+    const std::wstring subject = dir.Write(L"a.bin", "abc");
+    // Wine shows the Unix root as drive Z:; Windows has its NUL device everywhere.
+    size_t tried = 0;
+    for (const wchar_t* device : {L"Z:\\dev\\full", L"Z:\\dev\\null", L"\\\\.\\NUL"}) {
+        HANDLE probe = ::CreateFileW(device, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (probe == INVALID_HANDLE_VALUE)
+            continue;
+        ::CloseHandle(probe);
+        ++tried;
+        SCOPED_TRACE(std::string(device, device + std::wcslen(device)));
+        EXPECT_EQ(SaveHashReport(device, subject, kMD5, kSHA), kSaveTargetIsNoFile);
+    }
+    EXPECT_GE(tried, 2u) << "too few devices to try here";
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::wstring>{L"a.bin"}));
 }
 
 TEST(HashReportFile, TheMessageNamesTheFileAndTheReason)
@@ -152,4 +179,14 @@ TEST(HashReportFile, TheMessageNamesTheFileAndTheReason)
     EXPECT_NE(text.find(firstLine), std::wstring::npos);
     // An error the system has no text for still says which one it was.
     EXPECT_NE(HashReportFailureText(L"x", 0x2FFFFFFF).find(L"805306367"), std::wstring::npos);
+    // The program's own refusals say what happened, each in its own words.
+    std::set<std::wstring> said;
+    for (DWORD refusal : {kSaveTargetIsTheFile, kSaveTargetIsNoFile, kSaveSubjectLocked, kSaveSubjectGone,
+                          kSaveSubjectUnreadable}) {
+        const std::wstring refused = HashReportFailureText(L"C:\\dl\\r.txt", refusal);
+        EXPECT_EQ(refused.find(L"The hashes could not be saved to\nC:\\dl\\r.txt\n\n"), 0u);
+        EXPECT_EQ(refused.find(L"System error"), std::wstring::npos);
+        said.insert(refused);
+    }
+    EXPECT_EQ(said.size(), 5u);
 }
