@@ -11,6 +11,14 @@
 class CWnd;
 struct IFileDialog;
 
+// The path that a Save dialog saves to when it is given path under a file type of the pattern
+// ("*.sha256", "*.txt;*.log", "*.*") with the default extension (without its dot): a name
+// that has an extension keeps it; a name that ends in a dot is saved without one (the dots go,
+// as the file system drops them); any other name takes the type's first extension, or the
+// default extension under a type without one of its own ("*.*", "*", no pattern).
+std::wstring SavePathWithExtension(const std::wstring& path, const std::wstring& typePattern,
+                                   const std::wstring& defaultExtension);
+
 class CFileDialog {
 public:
     // filter: "Name|pattern|...||"; the framework adds the Explorer style to flags.

@@ -100,13 +100,6 @@ std::vector<COMDLG_FILTERSPEC> FileTypes(const std::wstring& filter)
 
 // Whether the last part of the path has a dot: an extension, or a final dot by which the user
 // asks for none.
-bool HasDot(const std::wstring& path)
-{
-    const size_t name = path.find_last_of(L"\\/:");
-    const size_t dot = path.rfind(L'.');
-    return dot != std::wstring::npos && (name == std::wstring::npos || dot > name);
-}
-
 // The older dialog's flags that have an option of the same meaning. The Common Item Dialog
 // sets some of these options by default; the older one only when asked.
 struct FlagOption {
@@ -121,6 +114,33 @@ constexpr FlagOption kFlagOptions[] = {
 };
 
 } // namespace
+
+std::wstring SavePathWithExtension(const std::wstring& path, const std::wstring& typePattern,
+                                   const std::wstring& defaultExtension)
+{
+    if (path.empty())
+        return path;
+    const size_t nameAt = path.find_last_of(L"\\/:");
+    const size_t name = nameAt == std::wstring::npos ? 0 : nameAt + 1;
+    if (name == path.size())
+        return path;
+    // "report." names "report": no extension, none added.
+    if (path.back() == L'.') {
+        size_t end = path.size();
+        while (end > name && path[end - 1] == L'.')
+            --end;
+        return end > name ? path.substr(0, end) : path;
+    }
+    if (path.find(L'.', name) != std::wstring::npos)
+        return path;
+    // The type's first pattern, when it is "*.ext" with a plain extension.
+    std::wstring extension = defaultExtension;
+    const std::wstring first = typePattern.substr(0, typePattern.find(L';'));
+    if (first.size() > 2 && first.compare(0, 2, L"*.") == 0 && first.find_first_of(L"*?.", 2) == std::wstring::npos)
+        extension = first.substr(2);
+    return extension.empty() ? path : path + L"." + extension;
+}
+
 
 // Hands the dialog's events to the CFileDialog. Lives on the stack of DoModalItemDialog,
 // which outlives every reference the dialog holds.
@@ -213,12 +233,17 @@ HRESULT CFileDialog::OnItemFileOk(IFileDialog* dialog)
     ComRef<IShellItem> result;
     if (FAILED(dialog->GetResult(result.Put())))
         return S_OK; // the result is read again once the dialog has closed
-    std::wstring path = PathOf(result.Get());
-    // The older dialog adds the default extension to a name without one whatever the file
-    // type; a Common Item Dialog may leave it off under a type of any extension ("*.*").
-    if (path.empty() || m_defaultExtension.empty() || HasDot(path))
+    const std::wstring given = PathOf(result.Get());
+    // Windows adds the chosen type's extension, or the default one, to a name without any;
+    // Wine's dialog may leave it off under any type.
+    std::wstring pattern;
+    UINT index = 0;
+    const std::vector<COMDLG_FILTERSPEC> types = FileTypes(m_filter);
+    if (SUCCEEDED(dialog->GetFileTypeIndex(&index)) && index >= 1 && index <= types.size())
+        pattern = types[index - 1].pszSpec;
+    const std::wstring path = SavePathWithExtension(given, pattern, m_defaultExtension);
+    if (path == given)
         return StorePathName(path) ? S_OK : S_FALSE;
-    path += L"." + m_defaultExtension;
     // The dialog asked about the name without the extension, if at all.
     if ((m_ofn.Flags & OFN_OVERWRITEPROMPT) && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         ComRef<IOleWindow> window;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,4 +237,40 @@ TEST(FileSaveDialog, WithoutCOMTheOlderDialogTellsTheChosenType)
     EXPECT_EQ(type, 2u);
     EXPECT_TRUE(changes.empty()) << "the older dialog has no type-change events";
     EXPECT_EQ(path.substr(0, dir.Path().size()), dir.Path());
+}
+
+TEST(SavePathWithExtension, TheChosenTypeOrTheDefaultGivesAMissingExtension)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* pattern;
+        const wchar_t* saved;
+    };
+    const Case cases[] = {
+        // Each type of the Save dialog, a name without an extension.
+        {L"C:\\dl\\sums", L"*.*", L"C:\\dl\\sums.txt"},
+        {L"C:\\dl\\sums", L"*.sha256", L"C:\\dl\\sums.sha256"},
+        {L"C:\\dl\\sums", L"*.sha1", L"C:\\dl\\sums.sha1"},
+        {L"C:\\dl\\sums", L"*.md5", L"C:\\dl\\sums.md5"},
+        // A name with an extension keeps it, under any type.
+        {L"C:\\dl\\tool.zip", L"*.sha256", L"C:\\dl\\tool.zip"},
+        {L"C:\\dl\\report.log", L"*.*", L"C:\\dl\\report.log"},
+        // A name ending in a dot has none, and gets none.
+        {L"C:\\dl\\sums.", L"*.sha256", L"C:\\dl\\sums"},
+        {L"C:\\dl\\sums..", L"*.*", L"C:\\dl\\sums"},
+        // A dot in a folder's name is no extension of the file's.
+        {L"C:\\v1.2\\sums", L"*.md5", L"C:\\v1.2\\sums.md5"},
+        // Wine's "*.*", a bare "*", several patterns, and none: the default, or the first.
+        {L"C:\\dl\\sums", L"*", L"C:\\dl\\sums.txt"},
+        {L"C:\\dl\\sums", L"*.txt;*.log", L"C:\\dl\\sums.txt"},
+        {L"C:\\dl\\sums", L"", L"C:\\dl\\sums.txt"},
+        {L"", L"*.sha256", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path, c.path + std::wcslen(c.path)) + " under " +
+                     std::string(c.pattern, c.pattern + std::wcslen(c.pattern)));
+        EXPECT_EQ(SavePathWithExtension(c.path, c.pattern, L"txt"), c.saved);
+    }
+    // Without a default extension, a type without one of its own adds nothing.
+    EXPECT_EQ(SavePathWithExtension(L"C:\\dl\\sums", L"*.*", L""), L"C:\\dl\\sums");
 }
