@@ -132,27 +132,31 @@ std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& fileP
     if (fileName.empty())
         return found;
     for (const ChecksumFileCandidate& candidate : ChecksumFileCandidates(fileName)) {
-        ChecksumFileFound file{std::wstring(), candidate.bareDigest, std::string()};
+        ChecksumFileFound file{std::wstring(), candidate.bareDigest, {}};
         const std::wstring path = folder.empty() ? candidate.name : folder + L"\\" + candidate.name;
-        const ChecksumFileRead read = ReadChecksumFile(path, view, &file.bytes, &file.name);
+        std::string bytes;
+        const ChecksumFileRead read = ReadChecksumFile(path, view, &bytes, &file.name);
         if (read == ChecksumFileRead::Missing)
             continue;
         file.fault = FaultOf(read);
+        // Read here, on the reading's own thread: up to 16 MiB of text becomes the few lines
+        // about this file, and the bytes go.
+        if (file.fault == ChecksumFileFault::None)
+            file.claims = ChecksumFileClaims(bytes.data(), bytes.size(), fileName, candidate.bareDigest, &file.fault);
         found.push_back(std::move(file));
     }
     return found;
 }
 
 std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<ChecksumFileFound>& files,
-                                                        const std::wstring& fileName, const ComputedDigests& digests)
+                                                        const ComputedDigests& digests)
 {
     std::vector<ChecksumFileVerdict> verdicts;
     for (const ChecksumFileFound& file : files) {
         ChecksumFileVerdict verdict{file.name, {}, file.fault};
         verdict.verdicts.fill(Verdict::None);
         if (verdict.fault == ChecksumFileFault::None)
-            verdict.verdicts = ChecksumFileVerdicts(file.bytes.data(), file.bytes.size(), fileName, file.bareDigest,
-                                                    digests, &verdict.fault);
+            verdict.verdicts = ChecksumClaimVerdicts(file.claims, file.bareDigest, digests);
         bool lists = verdict.fault != ChecksumFileFault::None;
         for (Verdict v : verdict.verdicts)
             lists = lists || v != Verdict::None;
@@ -165,7 +169,7 @@ std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<Checks
 std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePath, FileSystemView view,
                                                      const ComputedDigests& digests)
 {
-    return ChecksumFileVerdictsOf(ReadChecksumFilesBeside(filePath, view), GetFileNameFromPath(filePath), digests);
+    return ChecksumFileVerdictsOf(ReadChecksumFilesBeside(filePath, view), digests);
 }
 
 // What the task's thread and the task object share. The thread holds it until it ends.

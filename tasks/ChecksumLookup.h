@@ -30,21 +30,24 @@ enum class ChecksumFileRead {
 ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view, std::string* bytes,
                                   std::wstring* name, const std::function<void()>& whileReading = nullptr);
 
-// A checksum file found beside the file: read whole, or not read, and why.
+// A checksum file found beside the file: read whole and unchanged, with the claims of its lines
+// that can speak for the file (its bytes are not kept); or not read or no checksum text, and
+// why.
 struct ChecksumFileFound {
     std::wstring name; // as the file system spells it
     size_t bareDigest; // of its candidate
-    std::string bytes;
-    ChecksumFileFault fault = ChecksumFileFault::None; // with no bytes when not None
+    std::vector<DigestClaim> claims;
+    ChecksumFileFault fault = ChecksumFileFault::None; // with no claims when not None
 };
 
 // The checksum files beside the file at filePath, in the order of ChecksumFileCandidates:
 // those read whole and unchanged, and those that are there but could not be.
 std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& filePath, FileSystemView view);
-// What the files say about the file of that name, in their order: those that list it, and
-// those that could not be read or whose bytes are no checksum text, with why.
+// What the files say about the file they were read for, in their order: those that list it,
+// and those that could not be read or whose bytes are no checksum text, with why. Only their
+// claims are compared: this is all the dialog's thread does with them.
 std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<ChecksumFileFound>& files,
-                                                        const std::wstring& fileName, const ComputedDigests& digests);
+                                                        const ComputedDigests& digests);
 // Both: what the checksum files beside the file at filePath say about it.
 std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePath, FileSystemView view,
                                                      const ComputedDigests& digests);

@@ -1,7 +1,6 @@
 #include "tasks/HashState.h"
 
 #include "framework/WinApp.h"
-#include "verdict/PathFunctions.h"
 
 const CHashState* AfxGetHashState()
 {
@@ -15,6 +14,5 @@ ChecksumSummary CHashState::ChecksumFilesSummary() const
     ComputedDigests computed;
     for (size_t d = 0; d < kChecksumDigestCount; ++d)
         computed[d] = DigestText(d).str();
-    return SummarizeChecksumFiles(
-        ChecksumFileVerdictsOf(m_checksumFiles->Files(), GetFileNameFromPath(m_strFilePath.str()), computed));
+    return SummarizeChecksumFiles(ChecksumFileVerdictsOf(m_checksumFiles->Files(), computed));
 }

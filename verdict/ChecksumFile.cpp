@@ -194,12 +194,12 @@ bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, Chec
     return true;
 }
 
-ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName, size_t bareDigest,
-                                      const ComputedDigests& digests)
+ChecksumVerdicts ChecksumClaimVerdicts(const std::vector<DigestClaim>& claims, size_t bareDigest,
+                                       const ComputedDigests& digests)
 {
     ChecksumVerdicts verdicts;
     verdicts.fill(Verdict::None);
-    for (const DigestClaim& claim : ReadDigestText(text, fileName, ReadingMode::Strict).claims) {
+    for (const DigestClaim& claim : claims) {
         // A tag names the digest; otherwise its length tells it.
         const size_t digest =
             claim.label.kind == DigestLabelKind::Ours ? claim.label.digest : ChecksumDigestOfLength(claim.hex.size());
@@ -215,6 +215,25 @@ ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstri
             verdict = Verdict::Match;
     }
     return verdicts;
+}
+
+ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName, size_t bareDigest,
+                                      const ComputedDigests& digests)
+{
+    return ChecksumClaimVerdicts(ReadDigestText(text, fileName, ReadingMode::Strict).claims, bareDigest, digests);
+}
+
+std::vector<DigestClaim> ChecksumFileClaims(const void* bytes, size_t size, const std::wstring& fileName,
+                                            size_t bareDigest, ChecksumFileFault* fault)
+{
+    std::vector<DigestClaim> kept;
+    std::wstring text;
+    if (!DecodeChecksumText(bytes, size, &text, fault))
+        return kept;
+    for (DigestClaim& claim : ReadDigestText(text, fileName, ReadingMode::Strict).claims)
+        if (claim.bare ? bareDigest != kNoChecksumDigest : claim.thisFile)
+            kept.push_back(std::move(claim));
+    return kept;
 }
 
 ChecksumVerdicts ChecksumFileVerdicts(const void* bytes, size_t size, const std::wstring& fileName,

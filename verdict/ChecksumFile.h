@@ -69,6 +69,14 @@ bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, Chec
 // Byte-order marks at the start of a line (left where files were joined) are skipped.
 ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName, size_t bareDigest,
                                       const ComputedDigests& digests);
+// The claims of a checksum file's bytes that can speak for the file named fileName: the lines
+// that name it and, where bareDigest names a digest, the bare digests. None when the bytes are
+// no checksum text, and then *fault, when given, says why. The bytes may be dropped after.
+std::vector<DigestClaim> ChecksumFileClaims(const void* bytes, size_t size, const std::wstring& fileName,
+                                            size_t bareDigest, ChecksumFileFault* fault = nullptr);
+// What such claims (of a file whose bare digests stand for bareDigest) say of the digests.
+ChecksumVerdicts ChecksumClaimVerdicts(const std::vector<DigestClaim>& claims, size_t bareDigest,
+                                       const ComputedDigests& digests);
 // The same from the checksum file's bytes: no verdict at all when they are no checksum text,
 // and then *fault, when given, says why.
 ChecksumVerdicts ChecksumFileVerdicts(const void* bytes, size_t size, const std::wstring& fileName,

@@ -160,7 +160,30 @@ TEST(ChecksumLookup, LooksOnlyBesideTheFile)
         names.push_back(f.name);
     // SHA1SUMS.txt is read too, and lists only another file.
     EXPECT_EQ(names, (std::vector<std::wstring>{L"tool.zip.sha256", L"SHA1SUMS.txt", L"md5sums", L"sha256sum.txt"}));
-    EXPECT_EQ(SummarizeChecksumFiles(ChecksumFileVerdictsOf(read, L"tool.zip", kAll)).text, summary.text);
+    EXPECT_EQ(SummarizeChecksumFiles(ChecksumFileVerdictsOf(read, kAll)).text, summary.text);
+    // The reading keeps only what speaks for the file: the bare digest of tool.zip.sha256, the
+    // line for tool.zip of each listing, nothing of the line for other.zip.
+    std::vector<size_t> claims;
+    for (const ChecksumFileFound& f : read)
+        claims.push_back(f.claims.size());
+    EXPECT_EQ(claims, (std::vector<size_t>{1, 0, 1, 1}));
+}
+
+TEST(ChecksumLookup, ALargeListingIsReadIntoTheLinesForTheFileAlone)
+{
+    TempDir dir;
+    const std::wstring file = dir.Write(L"tool.zip", "abc");
+    std::string listing;
+    for (int n = 0; n < 20000; ++n)
+        listing += otherSha256 + "  release-" + std::to_string(n) + ".zip\n";
+    dir.Write(L"SHA256SUMS", listing + sha256 + "  tool.zip\n" + listing + otherSha256 + "  TOOL.ZIP\n");
+    CChecksumFileTask task(file, FileSystemView::Process);
+    ASSERT_TRUE(task.WaitHandlingMessages(30000));
+    ASSERT_EQ(task.Files().size(), 1u);
+    ASSERT_EQ(task.Files()[0].claims.size(), 2u) << "the lines of other files were kept";
+    EXPECT_EQ(task.Files()[0].claims[0].line, 20000u);
+    // What the dialog's thread then does: compare those two.
+    EXPECT_EQ(Describe(ChecksumFileVerdictsOf(task.Files(), kAll)[0].verdicts), "--X");
 }
 
 namespace {
