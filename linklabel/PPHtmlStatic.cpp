@@ -163,24 +163,25 @@ void CPPHtmlStatic::Layout(HDC hdc)
 {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    HGDIOBJ oldFont = ::SelectObject(hdc, TextFont());
+    const HFONT normal = TextFont();
+    const HFONT underlined = UnderlineFont();
+    HGDIOBJ oldFont = ::SelectObject(hdc, normal);
     TEXTMETRICW tm{};
     ::GetTextMetricsW(hdc, &tm);
     const int lineHeight = std::max<int>(1, tm.tmHeight);
     const int maxLines = std::max<int>(1, (client.bottom - client.top) / lineHeight);
     const LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
     m_fragments = LayoutRuns(m_runs, client.right - client.left, lineHeight, maxLines, style & SS_TYPEMASK,
-                             [this, hdc](size_t run, const std::wstring& text) {
-                                 ::SelectObject(hdc, FontOf(run));
+                             [&](size_t run, const std::wstring& text) {
+                                 ::SelectObject(hdc, IsHot(run) ? underlined : normal);
                                  return m_advances.Width(hdc, text);
                              });
     ::SelectObject(hdc, oldFont);
 }
 
-HFONT CPPHtmlStatic::FontOf(size_t run)
+bool CPPHtmlStatic::IsHot(size_t run) const
 {
-    const bool hot = run < m_runs.size() && m_runs[run].isLink && static_cast<int>(run) == m_hover;
-    return hot ? UnderlineFont() : TextFont();
+    return run < m_runs.size() && m_runs[run].isLink && static_cast<int>(run) == m_hover;
 }
 
 LRESULT CPPHtmlStatic::OnPaint(WPARAM, LPARAM)
@@ -206,18 +207,20 @@ void CPPHtmlStatic::Draw(HDC hdc)
         ::SendMessageW(GetParentHwnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(m_hWnd)));
     ::FillRect(hdc, &client, background ? background : ::GetSysColorBrush(COLOR_3DFACE));
 
-    HGDIOBJ oldFont = ::SelectObject(hdc, TextFont());
+    const HFONT normal = TextFont();
+    const HFONT underlined = UnderlineFont();
+    HGDIOBJ oldFont = ::SelectObject(hdc, normal);
     Layout(hdc);
     ::SetBkMode(hdc, TRANSPARENT);
     const bool enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
     for (const Fragment& f : m_fragments) {
         const MarkupRun& run = m_runs[f.run];
-        const bool hot = run.isLink && static_cast<int>(f.run) == m_hover;
+        const bool hot = IsHot(f.run);
         int color = run.isLink ? (hot ? COLOR_HOTLIGHT : COLOR_HIGHLIGHT) : COLOR_WINDOWTEXT;
         if (!enabled)
             color = COLOR_GRAYTEXT;
         ::SetTextColor(hdc, ::GetSysColor(color));
-        ::SelectObject(hdc, FontOf(f.run));
+        ::SelectObject(hdc, hot ? underlined : normal);
         // Each character where the layout measured it, in the font it is drawn in: so the
         // piece ends where the next begins.
         const std::vector<int> advances = m_advances.Of(hdc, f.text);

@@ -96,8 +96,8 @@ private:
     // under the pointer.
     HFONT TextFont();
     HFONT UnderlineFont();
-    // The font that the run is drawn in: the underlined one for the link under the pointer.
-    HFONT FontOf(size_t run);
+    // Whether the run is the link under the pointer, drawn underlined.
+    bool IsHot(size_t run) const;
 
     // CAccessibleSource: the label and its links as screen readers see them.
     HWND AccWindow() const override { return m_hWnd; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cwchar>
 #include <numeric>
 
 namespace Codeproject {
@@ -114,31 +115,64 @@ std::vector<int> CTextAdvances::GlyphAdvances(HDC hdc, const std::wstring& text)
     return advances;
 }
 
+namespace {
+
+bool SameFont(const LOGFONTW& a, const LOGFONTW& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfQuality == b.lfQuality &&
+           a.lfPitchAndFamily == b.lfPitchAndFamily && std::wcscmp(a.lfFaceName, b.lfFaceName) == 0;
+}
+
+} // namespace
+
 CTextAdvances::Placement CTextAdvances::PlacementOf(HDC hdc)
 {
     if (m_placement != Placement::Unknown)
         return m_placement;
-    m_placement = Placement::Measured;
+    // Learnt once for each font in the process, since the labels of a dialog share theirs.
+    // Labels live on the windows' thread alone, and so does this list.
+    struct Known {
+        LOGFONTW font;
+        Placement placement;
+    };
+    static std::vector<Known> known;
+    LOGFONTW font{};
+    const bool described =
+        ::GetObjectW(::GetCurrentObject(hdc, OBJ_FONT), sizeof(font), &font) == static_cast<int>(sizeof(font));
+    font.lfUnderline = FALSE; // underlined or not, the same glyphs
+    for (const Known& k : known)
+        if (described && SameFont(k.font, font))
+            return m_placement = k.placement;
+    m_placement = DrawnPlacement(hdc);
+    if (described)
+        known.push_back({font, m_placement});
+    return m_placement;
+}
+
+CTextAdvances::Placement CTextAdvances::DrawnPlacement(HDC hdc)
+{
     // Letters whose monochrome advances differ most from the measured ones, then a quotation
     // mark: its ink, a thin stroke, tells where each way of placing puts it.
     const std::wstring sample = L"Below are the hashes for wwwwwfffffttttt'";
     const std::vector<int> measured = MeasuredAdvances(hdc, sample);
     const std::vector<int> glyphs = GlyphAdvances(hdc, sample);
     if (measured.empty() || glyphs.empty() || measured == glyphs)
-        return m_placement;
+        return Placement::Measured;
     GLYPHMETRICS quote{};
     const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     if (::GetGlyphOutlineW(hdc, L'\'', GGO_BITMAP, &quote, 0, nullptr, &identity) == GDI_ERROR)
-        return m_placement;
+        return Placement::Measured;
     auto inkEnd = [&](const std::vector<int>& advances) {
         return std::accumulate(advances.begin(), advances.end() - 1, 0) + quote.gmptGlyphOrigin.x +
                static_cast<int>(quote.gmBlackBoxX) - 1;
     };
     const int width = std::max(inkEnd(measured), inkEnd(glyphs)) + 64;
     const int drawn = RightmostInk(hdc, sample, width);
-    if (drawn >= 0 && std::abs(inkEnd(glyphs) - drawn) < std::abs(inkEnd(measured) - drawn))
-        m_placement = Placement::Glyphs;
-    return m_placement;
+    return drawn >= 0 && std::abs(inkEnd(glyphs) - drawn) < std::abs(inkEnd(measured) - drawn) ? Placement::Glyphs
+                                                                                              : Placement::Measured;
 }
 
 std::vector<int> CTextAdvances::Of(HDC hdc, const std::wstring& text)

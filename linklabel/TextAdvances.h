@@ -34,8 +34,10 @@ public:
 
 private:
     enum class Placement { Unknown, Measured, Glyphs };
-    // How the selected font's characters are placed, found once by drawing a sample.
+    // How the selected font's characters are placed, found once for each font.
     Placement PlacementOf(HDC hdc);
+    // The same, found by drawing a sample.
+    Placement DrawnPlacement(HDC hdc);
     // The advances of the monochrome glyphs; empty when some character is not one that the
     // font draws alone from a glyph of its own.
     std::vector<int> GlyphAdvances(HDC hdc, const std::wstring& text);

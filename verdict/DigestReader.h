@@ -46,10 +46,6 @@ struct DigestLabel {
     size_t otherLength = 0;
     // A word that names an algorithm, ours or another, rather than a digest of any kind.
     bool NamesAlgorithm() const { return kind == DigestLabelKind::Ours || kind == DigestLabelKind::Other; }
-    bool operator==(const DigestLabel& other) const
-    {
-        return kind == other.kind && digest == other.digest && otherLength == other.otherLength;
-    }
 };
 
 // A digest that the text gives, and what it ties it to.
