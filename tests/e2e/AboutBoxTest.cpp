@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -239,16 +238,29 @@ bool FindLinkPixel(HWND label, POINT* point)
     return true;
 }
 
-std::string ReadWhole(const std::wstring& path)
+// What the stand-in browser recorded, once it reads whole: one line per argument, so the
+// record ends in a line break. The record appears by a rename, and while the renaming
+// handle is still open the file cannot be opened without sharing its deletion; so it is
+// opened sharing everything, and read again until it is whole.
+std::string WaitForRecord(const std::wstring& path)
 {
     std::string bytes;
-    if (FILE* f = _wfopen(path.c_str(), L"rb")) {
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-            bytes.append(buffer, got);
-        std::fclose(f);
-    }
+    WaitUntil(
+        [&] {
+            bytes.clear();
+            HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+            if (file == INVALID_HANDLE_VALUE)
+                return false;
+            char buffer[4096];
+            DWORD got = 0;
+            while (::ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+                bytes.append(buffer, got);
+            ::CloseHandle(file);
+            return !bytes.empty() && bytes.back() == '\n';
+        },
+        30000);
     return bytes;
 }
 
@@ -281,9 +293,9 @@ TEST_F(AboutBox, AClickOnALinkAsksTheShellToOpenItsAddress)
         ASSERT_TRUE(WaitUntil([&] { return FindLinkPixel(::GetDlgItem(about, c.label), &onLink); }))
             << "no link drawn";
         ClickAt(onLink);
-        ASSERT_TRUE(WaitUntil([&] { return ::GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000))
-            << "the shell started no web browser";
-        EXPECT_EQ(ReadWhole(record), Narrow(c.address) + "\n");
+        const std::string opened = WaitForRecord(record);
+        ASSERT_FALSE(opened.empty()) << "the shell started no web browser";
+        EXPECT_EQ(opened, Narrow(c.address) + "\n");
     }
     // The About box is still there, unchanged.
     EXPECT_TRUE(::IsWindow(about));
@@ -312,9 +324,9 @@ TEST_F(AboutBox, TheKeyboardReachesBothLinksAndOpensThemAsAClickDoes)
         PressKey(VK_TAB);
         ASSERT_EQ(FocusIn(about), ::GetDlgItem(about, c.label));
         PressKey(c.key);
-        ASSERT_TRUE(WaitUntil([&] { return ::GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000))
-            << "the shell started no web browser";
-        EXPECT_EQ(ReadWhole(record), Narrow(c.address) + "\n");
+        const std::string opened = WaitForRecord(record);
+        ASSERT_FALSE(opened.empty()) << "the shell started no web browser";
+        EXPECT_EQ(opened, Narrow(c.address) + "\n");
         EXPECT_TRUE(::IsWindow(about)) << "the key ended the About box";
     }
     // From the last link Tab goes round to OK.
