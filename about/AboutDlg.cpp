@@ -5,6 +5,7 @@
 
 #include "about/AboutSettings.h"
 #include "crypto/TextFormat.h"
+#include "framework/VersionInfo.h"
 #include "framework/WinApp.h"
 
 namespace {
@@ -42,6 +43,11 @@ BOOL CAboutDlg::OnInitDialog()
 
     // The template's icon comes at the system's icon size; the box's DPI may ask for another.
     SetIconForDpi(AfxGetWindowDpi(m_hWnd));
+
+    // The version as the version record gives it, the one Explorer and the installer show.
+    const std::wstring version = AfxGetModuleVersionString(AfxGetResourceHandle(), L"ProductVersion");
+    if (!version.empty())
+        ::SetDlgItemTextW(m_hWnd, IDC_VERSION, (L"Morvane Version " + version).c_str());
 
     m_ctlDonateLink.SetWindowText(
         FormatText(L"Like this code? <a href=\"%s\">Buy me a beer!</a>", kDonatePageAddress).c_str());

@@ -101,7 +101,8 @@ TEST_F(AboutBox, OpensModallyFreshEachTimeAndEndsInEachUsualWay)
         if (first.empty()) {
             first = texts;
             ASSERT_EQ(texts.size(), 6u);
-            EXPECT_EQ(texts[1], L"Morvane Version 1.0");
+            // The version is the one the version record gives, as Explorer reads it.
+            EXPECT_EQ(texts[1], L"Morvane Version " + VersionString(MorvaneExe(), L"ProductVersion"));
             EXPECT_EQ(texts[2], VersionString(MorvaneExe(), L"LegalCopyright"));
             EXPECT_EQ(texts[3], L"OK");
             // The icon is the program's.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <map>
 #include <set>
 #include <memory>
@@ -533,9 +534,11 @@ TEST_F(HighDpi, TheAboutBoxShowsEveryLineWholeAndItsIconAtItsSize)
         else
             statics.push_back(child);
     }
-    ASSERT_EQ(statics.size(), 2u);
-    ExpectWhole(statics[0], L"Morvane Version 1.0", dialogFont.get(), DT_WORDBREAK | DT_NOPREFIX, 1);
-    ExpectWhole(statics[1], WindowText(statics[1]), dialogFont.get(), DT_WORDBREAK, 1);
+    ASSERT_EQ(statics.size(), 1u);
+    HWND version = ::GetDlgItem(about, IDC_VERSION);
+    EXPECT_GT(WindowText(version).size(), wcslen(L"Morvane Version ")) << "no version after the words";
+    ExpectWhole(version, WindowText(version), dialogFont.get(), DT_WORDBREAK | DT_NOPREFIX, 1);
+    ExpectWhole(statics[0], WindowText(statics[0]), dialogFont.get(), DT_WORDBREAK, 1);
     const Font labelFont = LabelFont(m_dpi);
     ExpectWhole(::GetDlgItem(about, IDC_DONATE_LINK), L"Like this code? Buy me a beer!", labelFont.get(),
                 DT_WORDBREAK | DT_NOPREFIX, 1);

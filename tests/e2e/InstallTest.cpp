@@ -29,6 +29,7 @@
 
 #include "Harness.h"
 #include "TestFiles.h"
+#include "crypto/DigestAlgorithms.h"
 #include "res/resource.h"
 
 namespace {
@@ -280,6 +281,25 @@ std::wstring ShortcutTarget(const std::wstring& shortcut)
     return target;
 }
 
+// The description a shortcut carries, which the Start menu shows as its tip.
+std::wstring ShortcutDescription(const std::wstring& shortcut)
+{
+    std::wstring description = L"(unreadable shortcut)";
+    IShellLinkW* link = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                  reinterpret_cast<void**>(&link))))
+        return description;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        wchar_t text[INFOTIPSIZE] = {};
+        if (SUCCEEDED(file->Load(shortcut.c_str(), STGM_READ)) && SUCCEEDED(link->GetDescription(text, INFOTIPSIZE)))
+            description = text;
+        file->Release();
+    }
+    link->Release();
+    return description;
+}
+
 struct RegistryString {
     bool found;
     DWORD type;
@@ -525,6 +545,11 @@ protected:
         const std::vector<std::wstring> shortcuts = StartMenuShortcuts(package.name);
         ASSERT_EQ(shortcuts.size(), 1u) << "Start-menu shortcuts";
         EXPECT_TRUE(SameText(ShortcutTarget(shortcuts[0]), InstalledExe())) << Utf8(ShortcutTarget(shortcuts[0]));
+        // Its description names each digest the dialog shows.
+        const std::wstring description = ShortcutDescription(shortcuts[0]);
+        for (const MFC::Cryptography::DigestAlgorithm& digest : MFC::Cryptography::kDigestAlgorithms)
+            EXPECT_NE(description.find(digest.name), std::wstring::npos)
+                << Utf8(description) << " does not name " << Utf8(digest.name);
     }
 
     // The entry in the list of installed programs is the one the winget manifest names for
