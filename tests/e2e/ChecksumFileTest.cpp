@@ -139,8 +139,14 @@ void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COL
     ASSERT_TRUE(line) << "no checksum line";
     EXPECT_TRUE(::IsWindowVisible(line));
     EXPECT_EQ(WindowText(line), text);
-    EXPECT_EQ(InkColour(line, {kGreen, kRed, ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_BTNTEXT)}),
-              colour);
+    // The line's text may be set a moment before its paint reaches the screen: the colour is
+    // what the user sees once it has.
+    COLORREF ink = CLR_INVALID;
+    WaitUntil([&] {
+        ink = InkColour(line, {kGreen, kRed, ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_BTNTEXT)});
+        return ink == colour;
+    });
+    EXPECT_EQ(ink, colour);
     RECT client{};
     ::GetClientRect(line, &client);
     // The mark stands at the left end, before the text, in the line's colour.

@@ -509,7 +509,13 @@ TEST_F(SaveReport, ASha256FileSavedBesideTheFileSatisfiesGnuSha256sumAndMorvane)
     const std::wstring verdict = name + L".sha256 lists this file: SHA-256 matches.";
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(line) && WindowText(line) == verdict; }))
         << "the line reads \"" << Narrow(WindowText(line)) << "\"";
-    EXPECT_EQ(InkColour(line, {kGreen, ::GetSysColor(COLOR_BTNTEXT)}), kGreen);
+    // Its text may be set a moment before its paint reaches the screen.
+    COLORREF ink = CLR_INVALID;
+    WaitUntil([&] {
+        ink = InkColour(line, {kGreen, ::GetSysColor(COLOR_BTNTEXT)});
+        return ink == kGreen;
+    });
+    EXPECT_EQ(ink, kGreen);
 }
 
 TEST_F(SaveReport, AReadOnlyChecksumFileIsReportedAndNothingIsLeftBehind)
