@@ -1,18 +1,18 @@
 // Digest throughput and memory of CCrypto::HashFile, beside a bare loop over the same
-// provider, and the one-read path of start-up beside three separate passes of HashFile.
-// Driven by bench/hash-bench, which adds md5sum, sha1sum and sha256sum and the ratios.
+// provider, and the one-read path of start-up beside a separate pass of HashFile for each
+// digest. Driven by bench/hash-bench, which adds md5sum ... sha512sum and the ratios.
 //
-//   hash_bench speed FILE        MB/s of HashFile and of the bare loop, for MD5, SHA-1, SHA-256
-//   hash_bench memory FILE       peak working set and peak private bytes after the three
-//                                separate passes
-//   hash_bench startup FILE      seconds to all three digests, wall clock and CPU: one read
-//                                with the digests spread over the threads in several ways,
-//                                three passes, and each digest's bare loop alone (best of three)
-//   hash_bench memory-once FILE  peak memory after all three digests from one read
+//   hash_bench speed FILE        MB/s of HashFile and of the bare loop, for each digest
+//   hash_bench memory FILE       peak working set and peak private bytes after the separate
+//                                passes
+//   hash_bench startup FILE      seconds to all digests, wall clock and CPU: one read with the
+//                                digests spread over the threads in several ways, a separate
+//                                pass for each, and each digest's bare loop alone (best of three)
+//   hash_bench memory-once FILE  peak memory after all digests from one read
 //   hash_bench run MORVANE FILE  starts Morvane.exe on the file: seconds from its start to the
 //                                results dialog, and how long its progress window took to
 //                                answer a message, at most and at the median, while it was open
-//   hash_bench io once|threepass FILE
+//   hash_bench io once|separate FILE
 //                                all digests, one way, between two lines read from the input:
 //                                the script reads the process's /proc/PID/io meanwhile
 #include <windows.h>
@@ -70,16 +70,20 @@ double ProcessCpuSeconds()
 bool SeparatePasses(CCrypto& crypto, const wchar_t* path)
 {
     CByteArray digest;
-    return crypto.HashFile(path, digest, CALG_MD5) && crypto.HashFile(path, digest, CALG_SHA1) &&
-           crypto.HashFile(path, digest, CALG_SHA_256);
+    for (const MFC::Cryptography::DigestAlgorithm& a : MFC::Cryptography::kDigestAlgorithms)
+        if (!crypto.HashFile(path, digest, a.algorithm))
+            return false;
+    return true;
 }
 
 bool OnePass(const wchar_t* path,
              const MFC::Cryptography::DigestLanes& lanes = MFC::Cryptography::kDefaultDigestLanes)
 {
     const MFC::Cryptography::FileDigests digests = MFC::Cryptography::DigestFileOnce(path, nullptr, FileSystemView::Process, lanes);
-    return digests.ok[MFC::Cryptography::kMD5] && digests.ok[MFC::Cryptography::kSHA1] &&
-           digests.ok[MFC::Cryptography::kSHA256];
+    for (bool ok : digests.ok)
+        if (!ok)
+            return false;
+    return true;
 }
 
 void PrintPeakMemory()
@@ -189,7 +193,7 @@ int wmain(int argc, wchar_t** argv)
 
     if (std::wcscmp(argv[1], L"speed") == 0) {
         const struct { const char* name; ALG_ID id; } algorithms[] = {
-            {"md5", CALG_MD5}, {"sha1", CALG_SHA1}, {"sha256", CALG_SHA_256}};
+            {"md5", CALG_MD5}, {"sha1", CALG_SHA1}, {"sha256", CALG_SHA_256}, {"sha512", CALG_SHA_512}};
         for (const auto& algorithm : algorithms) {
             // Best of three for each, alternating, so both see the same cache and load.
             double bestFile = 1e30, bestBare = 1e30;
@@ -228,18 +232,21 @@ int wmain(int argc, wchar_t** argv)
             std::function<bool()> run;
             double wall = 1e30, cpu = 1e30;
         } ways[] = {
-            // once-LLL: the lanes of MD5, SHA-1 and SHA-256 (0 the reading thread).
+            // once-LLLL: the lanes of MD5, SHA-1, SHA-256 and SHA-512 (0 the reading thread).
             {"once", [&] { return OnePass(path); }},
-            {"once-001", [&] { return OnePass(path, {0, 0, 1}); }},
-            {"once-100", [&] { return OnePass(path, {1, 0, 0}); }},
-            {"once-010", [&] { return OnePass(path, {0, 1, 0}); }},
-            {"once-012", [&] { return OnePass(path, {0, 1, 2}); }},
-            {"once-102", [&] { return OnePass(path, {1, 0, 2}); }},
-            {"once-123", [&] { return OnePass(path, {1, 2, 3}); }},
-            {"threepass", [&] { return SeparatePasses(crypto, path); }},
+            {"once-0011", [&] { return OnePass(path, {0, 0, 1, 1}); }},
+            {"once-0110", [&] { return OnePass(path, {0, 1, 1, 0}); }},
+            {"once-1001", [&] { return OnePass(path, {1, 0, 0, 1}); }},
+            {"once-0010", [&] { return OnePass(path, {0, 0, 1, 0}); }},
+            {"once-0001", [&] { return OnePass(path, {0, 0, 0, 1}); }},
+            {"once-1110", [&] { return OnePass(path, {1, 1, 1, 0}); }},
+            {"once-0012", [&] { return OnePass(path, {0, 0, 1, 2}); }},
+            {"once-1234", [&] { return OnePass(path, {1, 2, 3, 4}); }},
+            {"separate", [&] { return SeparatePasses(crypto, path); }},
             {"bare-md5", [&] { return BareLoop(crypto.GetProvider(), path, CALG_MD5); }},
             {"bare-sha1", [&] { return BareLoop(crypto.GetProvider(), path, CALG_SHA1); }},
             {"bare-sha256", [&] { return BareLoop(crypto.GetProvider(), path, CALG_SHA_256); }},
+            {"bare-sha512", [&] { return BareLoop(crypto.GetProvider(), path, CALG_SHA_512); }},
         };
         for (int round = 0; round < 3; ++round) {
             for (Way& way : ways) {

@@ -17,12 +17,13 @@ struct DigestAlgorithm {
 };
 
 // Row numbers of the table, in the order the dialog shows the digests.
-enum DigestIndex : size_t { kMD5 = 0, kSHA1 = 1, kSHA256 = 2, kDigestCount = 3 };
+enum DigestIndex : size_t { kMD5 = 0, kSHA1 = 1, kSHA256 = 2, kSHA512 = 3, kDigestCount = 4 };
 
 constexpr DigestAlgorithm kDigestAlgorithms[kDigestCount] = {
     {CALG_MD5, L"MD5", L"MD5", 32},
     {CALG_SHA1, L"SHA", L"SHA-1", 40},
     {CALG_SHA_256, L"SHA-256", L"SHA-256", 64},
+    {CALG_SHA_512, L"SHA-512", L"SHA-512", 128},
 };
 
 // The longest digest text of the table.

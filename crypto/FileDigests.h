@@ -30,15 +30,24 @@ constexpr unsigned kDigestRingBlocks = 8;
 // bytes.
 struct FileDigests {
     bool ok[kDigestCount] = {};
-    CByteArray value[kDigestCount]; // the digest's bytes when ok (16 for MD5, 20, 32)
+    CByteArray value[kDigestCount]; // the digest's bytes when ok (16 for MD5, 20, 32, 64)
 };
 
 // Which thread takes each digest in: lane 0 is the reading thread, every other lane number a
 // thread of its own, shared by the digests that name it.
 using DigestLanes = std::array<unsigned, kDigestCount>;
-// Measured on two cores: the reading thread has MD5 and SHA-1, a second thread SHA-256, the
-// slowest of the three, so that the two threads finish about together.
-constexpr DigestLanes kDefaultDigestLanes = {0, 0, 1};
+// Lanes for each row of the table, one argument a row: a row added to the table without its
+// lane is a compile error, not a digest that silently joins the reading thread.
+template <class... Lane>
+constexpr DigestLanes MakeDigestLanes(Lane... lanes)
+{
+    static_assert(sizeof...(Lane) == kDigestCount, "a lane for each digest of the table");
+    return DigestLanes{{static_cast<unsigned>(lanes)...}};
+}
+// Measured on two cores (bench/hash-bench, 512 MiB, 64-bit build): the reading thread has MD5 and
+// SHA-512, a second thread SHA-1 and SHA-256, so that both finish about together; one read then
+// takes 1.02 times its floor (the slowest digest alone, or all four digests shared by the cores).
+constexpr DigestLanes kDefaultDigestLanes = MakeDigestLanes(0, 1, 1, 0);
 
 // Watches and steers a run; called on the reading thread.
 class CDigestObserver {

@@ -19,6 +19,8 @@
 #define IDC_SAVE            1009
 // The About box's "Morvane Version ..." line, completed at run time from the version record.
 #define IDC_VERSION         1010
+#define IDC_SHA512_EDIT     1011
+#define IDC_SHA512_LINK     1012
 #define IDC_PROGRESS_NAME   1020
 #define IDC_PROGRESS_BAR    1021
 // Made at run time, only when a checksum file beside the file lists it.

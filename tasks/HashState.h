@@ -14,6 +14,7 @@ struct CHashState {
     CString m_strMD5;      // 32 uppercase hex digits, or empty when the digest failed
     CString m_strSHA;      // 40 uppercase hex digits, or empty when the digest failed
     CString m_strSHA256;   // 64 uppercase hex digits, or empty when the digest failed
+    CString m_strSHA512;   // 128 uppercase hex digits, or empty when the digest failed
     // The reading of the checksum files beside the file, which may still be running when the
     // results appear; null when nobody looks for them.
     std::shared_ptr<CChecksumFileTask> m_checksumFiles;
@@ -22,10 +23,12 @@ struct CHashState {
     // when none lists it and none could not be read, or when the reading has not finished.
     ChecksumSummary ChecksumFilesSummary() const;
 
-    // The digest text of a row of the table of algorithms.
+    // The digest text of a row of the table of algorithms (digest below kDigestCount).
     CString& DigestText(size_t digest)
     {
-        return digest == MFC::Cryptography::kMD5 ? m_strMD5 : digest == MFC::Cryptography::kSHA1 ? m_strSHA : m_strSHA256;
+        static_assert(MFC::Cryptography::kDigestCount == 4, "a digest text for each row of the table");
+        CString* const texts[MFC::Cryptography::kDigestCount] = {&m_strMD5, &m_strSHA, &m_strSHA256, &m_strSHA512};
+        return *texts[digest];
     }
     const CString& DigestText(size_t digest) const { return const_cast<CHashState*>(this)->DigestText(digest); }
 };

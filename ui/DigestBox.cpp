@@ -40,7 +40,19 @@ void DrawVerdictMark(HDC hdc, const RECT& r, Verdict verdict, COLORREF colour)
 BEGIN_MESSAGE_MAP(CDigestBox, MFC::CEditControlPlus)
     ON_MESSAGE(WM_WINDOWPOSCHANGED, OnWindowPosChanged)
     ON_MESSAGE(WM_GETOBJECT, OnGetObject)
+    ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
 END_MESSAGE_MAP()
+
+LRESULT CDigestBox::OnGetDlgCode(WPARAM, LPARAM)
+{
+    // A box that wraps its digest over two lines is a multi-line edit control, which would
+    // take every key, Tab, Enter and Esc among them. Read-only, it needs none of them: the
+    // dialog keeps them, as it does for the one-line boxes.
+    LRESULT code = Default();
+    if (::GetWindowLongW(m_hWnd, GWL_STYLE) & ES_MULTILINE)
+        code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+    return code;
+}
 
 BEGIN_MESSAGE_MAP(CDigestBox::CMark, CWnd)
     ON_MESSAGE(WM_PAINT, OnPaint)

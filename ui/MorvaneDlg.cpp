@@ -58,19 +58,22 @@ void CMorvaneDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_SHA256_EDIT, m_strSHA256Edit);
     DDX_Control(pDX, IDC_SHA256_LINK, m_ctlSHA256Link);
     DDX_Control(pDX, IDC_SHA256_EDIT, m_ctlSHA256Edit);
+    DDX_Text(pDX, IDC_SHA512_EDIT, m_strSHA512Edit);
+    DDX_Control(pDX, IDC_SHA512_LINK, m_ctlSHA512Link);
+    DDX_Control(pDX, IDC_SHA512_EDIT, m_ctlSHA512Edit);
 }
 
 CMorvaneDlg::DigestRow CMorvaneDlg::Row(size_t digest)
 {
     using namespace MFC::Cryptography;
-    switch (digest) {
-    case kMD5:
-        return {&m_ctlMD5Link, &m_ctlMD5Edit, &m_strMD5Edit};
-    case kSHA1:
-        return {&m_ctlSHALink, &m_ctlSHAEdit, &m_strSHAEdit};
-    default:
-        return {&m_ctlSHA256Link, &m_ctlSHA256Edit, &m_strSHA256Edit};
-    }
+    static_assert(kDigestCount == 4, "a row of the dialog for each row of the table");
+    const DigestRow rows[kDigestCount] = {
+        {&m_ctlMD5Link, &m_ctlMD5Edit, &m_strMD5Edit},
+        {&m_ctlSHALink, &m_ctlSHAEdit, &m_strSHAEdit},
+        {&m_ctlSHA256Link, &m_ctlSHA256Edit, &m_strSHA256Edit},
+        {&m_ctlSHA512Link, &m_ctlSHA512Edit, &m_strSHA512Edit},
+    };
+    return rows[digest];
 }
 
 BOOL CMorvaneDlg::OnInitDialog()
@@ -93,6 +96,7 @@ BOOL CMorvaneDlg::OnInitDialog()
         m_strMD5Edit = state->m_strMD5;
         m_strSHAEdit = state->m_strSHA;
         m_strSHA256Edit = state->m_strSHA256;
+        m_strSHA512Edit = state->m_strSHA512;
         m_strHeadline = HeadlineMarkup(state->m_strFilePath.str());
         m_fileName = GetFileNameFromPath(state->m_strFilePath.str());
     }
@@ -106,6 +110,7 @@ BOOL CMorvaneDlg::OnInitDialog()
     }
 
     UpdateData(FALSE);
+    FitWideDigestFont();
     MakeClipboardNote();
     StartChecksumLine();
 
@@ -164,11 +169,89 @@ void CMorvaneDlg::SetIconsForDpi(UINT dpi)
     m_iconSmall = std::move(smallIcon);
 }
 
+void CMorvaneDlg::FitWideDigestFont()
+{
+    HWND box = m_ctlSHA512Edit.m_hWnd;
+    if (!box)
+        return;
+    LOGFONTW font{};
+    if (!::GetObjectW(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)), sizeof(font), &font))
+        return;
+    font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    font.lfWeight = FW_NORMAL;
+    font.lfItalic = font.lfUnderline = font.lfStrikeOut = FALSE;
+    wcscpy_s(font.lfFaceName, L"Courier New");
+    // Half the digits on each line: the text wraps by the width alone, after 64 of them.
+    const int perLine = MFC::Cryptography::kDigestAlgorithms[MFC::Cryptography::kSHA512].textLength / 2;
+    const int dialogHeight = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+    // The largest size, up to the dialog font's, at which a line of digits fits the width the
+    // box lays its text out in; the right margin then takes what the line leaves, so that the
+    // lines break after 64 digits, not wherever the width happens to end. A size at which the
+    // box still needs more than two lines gives way to a smaller one.
+    HDC dc = ::GetDC(box);
+    for (int size = dialogHeight > 0 ? dialogHeight : 13; size >= 6; --size) {
+        font.lfHeight = -size;
+        UniqueGdi<HFONT> candidate(::CreateFontIndirectW(&font));
+        if (!candidate)
+            break;
+        // A line of the widest digit (should the font not be fixed-pitch after all), measured
+        // whole: the digits' fractions of a pixel add up.
+        HGDIOBJ old = ::SelectObject(dc, candidate.get());
+        wchar_t widest = L'0';
+        int widestWidth = 0;
+        for (const wchar_t* digit = L"0123456789ABCDEF"; *digit; ++digit) {
+            SIZE extent{};
+            ::GetTextExtentPoint32W(dc, digit, 1, &extent);
+            if (extent.cx > widestWidth) {
+                widestWidth = extent.cx;
+                widest = *digit;
+            }
+        }
+        const std::wstring line(static_cast<size_t>(perLine), widest);
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc, line.c_str(), perLine, &extent);
+        ::SelectObject(dc, old);
+        ::SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(candidate.get()), FALSE);
+        m_wideDigestFont = std::move(candidate); // the box uses it now; the one before can go
+        ::SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                       MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
+        const LRESULT margins = ::SendMessageW(box, EM_GETMARGINS, 0, 0);
+        RECT format{};
+        ::SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const int base = HIWORD(margins);
+        const int spare = static_cast<int>(format.right - format.left) - extent.cx - 1;
+        if (spare < 0)
+            continue;
+        // From the measured width, a pixel at a time, to the margin at which the second line
+        // starts at digit 64: the box may round each digit's width otherwise than the measure.
+        int right = base + spare;
+        for (int step = 0; step <= 4 * widestWidth && right >= base; ++step) {
+            ::SendMessageW(box, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, right));
+            const LRESULT lines = ::SendMessageW(box, EM_GETLINECOUNT, 0, 0);
+            const LRESULT second = ::SendMessageW(box, EM_LINEINDEX, 1, 0);
+            if (lines < 2 || second < 0)
+                break; // no digest of two lines to fit: the measured width holds
+            if (lines == 2 && second == perLine)
+                break;
+            right += (lines > 2 || second < perLine) ? -1 : 1;
+        }
+        if (::SendMessageW(box, EM_GETLINECOUNT, 0, 0) <= 2)
+            break;
+        // Even the width as it is breaks the digest thrice: a smaller size.
+        ::SendMessageW(box, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, base));
+        if (::SendMessageW(box, EM_GETLINECOUNT, 0, 0) <= 2)
+            break;
+    }
+    ::ReleaseDC(box, dc);
+    ::InvalidateRect(box, nullptr, TRUE);
+}
+
 LRESULT CMorvaneDlg::OnDpiChanged(WPARAM wParam, LPARAM)
 {
     // The dialog manager resizes the dialog and lays out its controls for the new DPI.
     const LRESULT result = Default();
     SetIconsForDpi(LOWORD(wParam));
+    FitWideDigestFont();
     // The checksum line is no control of the template: it takes the dialog's new font.
     for (HWND line : {m_ctlChecksumLine.m_hWnd, m_ctlClipboardNote.m_hWnd}) {
         if (!line)
@@ -355,20 +438,19 @@ namespace {
 // True when wParam is what one of the labels is reporting a click with right now. The dialog
 // is a top-level window that any program can send or post this message to, with any wParam:
 // only a label of this thread, inside its own synchronous send, passes a text of this process.
-bool IsLabelClick(WPARAM wParam, std::initializer_list<const Codeproject::CPPHtmlStatic*> labels)
+bool IsLabelClick(WPARAM wParam, const Codeproject::CPPHtmlStatic& label)
 {
-    if (wParam == 0 || ::InSendMessage()) // InSendMessage: sent by another thread or process
-        return false;
-    for (const Codeproject::CPPHtmlStatic* label : labels)
-        if (reinterpret_cast<const wchar_t*>(wParam) == label->NotifyingText())
-            return true;
-    return false;
+    // InSendMessage: sent by another thread or process.
+    return wParam != 0 && !::InSendMessage() && reinterpret_cast<const wchar_t*>(wParam) == label.NotifyingText();
 }
 } // namespace
 
 LRESULT CMorvaneDlg::OnLinkNotify(WPARAM wParam, LPARAM)
 {
-    if (!IsLabelClick(wParam, {&m_ctlMD5Link, &m_ctlSHALink, &m_ctlSHA256Link}))
+    bool ours = false;
+    for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
+        ours = ours || IsLabelClick(wParam, *Row(d).link);
+    if (!ours)
         return 0; // not from a label of this dialog: ignored
     const CString link(reinterpret_cast<const wchar_t*>(wParam));
     // The link's msg names the digest; any other text copies an empty one.

@@ -1,6 +1,7 @@
 #pragma once
 // CMorvaneDlg: the results dialog, the program's main window.
 #include "framework/Dpi.h"
+#include "framework/Gdi.h"
 #include "framework/Wnd.h"
 #include "crypto/DigestAlgorithms.h"
 #include "linklabel/PPHtmlStatic.h"
@@ -78,6 +79,9 @@ protected:
     CString m_strSHA256Edit;
     Codeproject::CPPHtmlStatic m_ctlSHA256Link;
     CDigestBox m_ctlSHA256Edit{MFC::Cryptography::kDigestAlgorithms[MFC::Cryptography::kSHA256].name};
+    CString m_strSHA512Edit;
+    Codeproject::CPPHtmlStatic m_ctlSHA512Link;
+    CDigestBox m_ctlSHA512Edit{MFC::Cryptography::kDigestAlgorithms[MFC::Cryptography::kSHA512].name};
 
 private:
     // One row of the dialog for a row of the table of algorithms: its label, its box and the
@@ -99,6 +103,10 @@ private:
 
     // Gives the window the application icon at the sizes of the DPI.
     void SetIconsForDpi(UINT dpi);
+    // Gives the SHA-512 box a fixed-pitch font as tall as the dialog's, or smaller where 64
+    // digits of it would not fill one line of the box: its 128 digits then always take two
+    // lines and are shown whole.
+    void FitWideDigestFont();
     // The last of the digest boxes, under which the checksum line goes.
     CDigestBox& LastDigestBox() { return *Row(MFC::Cryptography::kDigestCount - 1).box; }
     // Shows the checksum files' verdict in a line under the digest boxes, moving what is
@@ -131,6 +139,8 @@ private:
     ULONGLONG m_checksumsSince = 0;   // when the dialog appeared
     int m_nLateLineGrowth = 0;        // what the late line added to the dialog's height
 
+    // The SHA-512 box's font, at the window's DPI.
+    UniqueGdi<HFONT> m_wideDigestFont;
     // The caption (small) and task-switching (large) icons at the window's DPI.
     UniqueIcon m_iconSmall;
     UniqueIcon m_iconLarge;

@@ -8,8 +8,10 @@
 
 namespace {
 
-// The dialog's types in their order: the report, then the checksum files, strongest first.
-constexpr size_t kSaveTypes[] = {kNoChecksumDigest, kChecksumSHA256, kChecksumSHA1, kChecksumMD5};
+// The dialog's types in their order: the report, then the checksum files, SHA-256 (the one
+// publishers give most) first.
+constexpr size_t kSaveTypes[] = {kNoChecksumDigest, kChecksumSHA256, MFC::Cryptography::kSHA512, kChecksumSHA1,
+                                 kChecksumMD5};
 
 // "Hash report (*.*)|*.*|SHA-256 checksum file (*.sha256)|*.sha256|...||"
 std::wstring SaveTypesFilter()

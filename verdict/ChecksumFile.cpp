@@ -10,10 +10,10 @@ namespace {
 
 using namespace MFC::Cryptography;
 
-static_assert(kChecksumDigestCount == 3, "an extension for each digest below");
+static_assert(kChecksumDigestCount == 4, "an extension for each digest below");
 
 // The extension of <file>.<alg>, by digest.
-constexpr const wchar_t* kExtensions[kChecksumDigestCount] = {L".md5", L".sha1", L".sha256"};
+constexpr const wchar_t* kExtensions[kChecksumDigestCount] = {L".md5", L".sha1", L".sha256", L".sha512"};
 
 // A character no text file holds: a control character other than tab and the line ends.
 bool IsBinary(unsigned c)

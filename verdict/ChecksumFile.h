@@ -62,7 +62,7 @@ bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, Chec
 
 // What a checksum text says about the file named fileName. A line lists the file when it is
 //   <hex>  <name>, <hex> *<name> (the name may begin with ./), or
-//   MD5 (<name>) = <hex>, SHA1 (...) = ..., SHA256 (...) = ...
+//   MD5 (<name>) = <hex>, SHA1 (...) = ..., SHA256 (...) = ..., SHA512 (...) = ...
 // with this file's name and a digest of a computed digest's length (of the named one in the
 // second form); or, when bareDigest names a digest, only that digest's hexadecimal text.
 // Names with a folder in them never list the file. Digests compare without regard to case.

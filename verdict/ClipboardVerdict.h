@@ -17,7 +17,11 @@
 //    ("TAG (name) = hex", "TAG(name)= hex"), rows that put the name first ("name<TAB>hex",
 //    "name: hex", "name  hex", "| name | hex |"), labels that name the file ("SHA256 of name:
 //    hex", "SHA-256 (name): hex"), certutil's "SHA256 hash of NAME:" with the digest on the
-//    next line, and Get-FileHash's row with its path after the digest.
+//    next line, Get-FileHash's row with its path after the digest, and gpg --print-md's
+//    "NAME: 1C095ED5 9A4B...", the digest in groups: MD5 in byte pairs, SHA-1 in fours, SHA-256
+//    and SHA-512 in eights, perhaps going on over lines indented under the first group (a long
+//    name stands alone on the line above, its colon after it). Every group has its form's
+//    width, the lines hold nothing else, and joined the groups have that form's length.
 //  - A label ("SHA256:", "Checksum:") names the algorithm of its own line; at most three words
 //    stand between it and its digest unless it names a file or a qualifier. After "of"/"for"
 //    or inside parentheses, a text is a file's name when it names this file or ends in a dot
@@ -40,7 +44,8 @@
 //
 // The verdict on each digest, by the first rule that applies:
 //  1. a text that is one word (blanks around it aside) of a digest's length: that digest is a
-//     match when equal, letter case aside, and a mismatch when not; the others have none;
+//     match when equal, letter case aside, and a mismatch when not; the others have none. A
+//     digest cut short ("DDAF35A1...") is no such word, whatever its length with the dots;
 //  2. claims that name this file: a match when one equals the digest, a mismatch when none
 //     does. Claims that differ are variants only where a folder or a qualifier tells them
 //     apart ("win-x64/tool.exe", "win-arm64/tool.exe"); otherwise any that differs makes it a

@@ -32,8 +32,9 @@ std::wstring Trim(const std::wstring& text)
     return Trim(text, 0, text.size());
 }
 
-// The lines of the text, each without the blanks around it (CR LF, LF and CR end a line).
-std::vector<std::wstring> Lines(const std::wstring& text)
+// The lines of the text, each without the blanks around it (CR LF, LF and CR end a line), and
+// for each whether it began with a blank.
+std::vector<std::wstring> Lines(const std::wstring& text, std::vector<bool>* indented)
 {
     std::vector<std::wstring> lines;
     size_t begin = 0;
@@ -42,6 +43,7 @@ std::vector<std::wstring> Lines(const std::wstring& text)
         if (end == std::wstring::npos)
             end = text.size();
         lines.push_back(Trim(text, begin, end));
+        indented->push_back(begin < end && (text[begin] == L' ' || text[begin] == L'\t' || text[begin] == L'\x00A0'));
         if (end + 1 < text.size() && text[end] == L'\r' && text[end + 1] == L'\n')
             ++end;
         begin = end + 1;
@@ -112,18 +114,19 @@ struct OtherAlgorithm {
     size_t length;       // of its usual hexadecimal text; 0 where it varies
 };
 constexpr OtherAlgorithm kOtherAlgorithms[] = {
-    {L"sha224", 56},      {L"sha384", 96},      {L"sha512", 128},      {L"sha512/224", 56},   {L"sha512/256", 64},
-    {L"sha2224", 56},     {L"sha2384", 96},     {L"sha2512", 128},     {L"sha2512/224", 56},  {L"sha2512/256", 64},
-    {L"sha3", 0},         {L"sha3224", 56},     {L"sha3256", 64},      {L"sha3384", 96},      {L"sha3512", 128},
-    {L"shake128", 0},     {L"shake256", 0},     {L"keccak", 0},        {L"keccak256", 64},    {L"blake2", 0},
-    {L"blake2b", 128},    {L"blake2s", 64},     {L"blake2bp", 128},    {L"blake2sp", 64},     {L"blake2b256", 64},
-    {L"blake2b512", 128}, {L"blake2s256", 64},  {L"b2", 128},          {L"blake3", 64},       {L"b3", 64},
-    {L"md2", 32},         {L"md4", 32},         {L"md6", 0},           {L"ripemd", 0},        {L"ripemd128", 32},
-    {L"ripemd160", 40},   {L"ripemd256", 64},   {L"ripemd320", 80},    {L"rmd160", 40},       {L"crc", 0},
-    {L"crc32", 8},        {L"crc32c", 8},       {L"crc64", 16},        {L"adler32", 8},       {L"xxhash", 0},
-    {L"xxhash32", 8},     {L"xxhash64", 16},    {L"xxhash3", 16},      {L"xxhash128", 32},    {L"xxh32", 8},
-    {L"xxh64", 16},       {L"xxh3", 16},        {L"xxh128", 32},       {L"whirlpool", 128},   {L"tiger", 48},
-    {L"sm3", 64},         {L"gost", 64},        {L"streebog256", 64},  {L"streebog512", 128}, {L"k12", 0},
+    {L"sha224", 56},       {L"sha384", 96},       {L"sha512/224", 56},   {L"sha512/256", 64},   {L"sha2224", 56},
+    {L"sha2384", 96},      {L"sha2512/224", 56},  {L"sha2512/256", 64},  {L"skein", 0},         {L"skein256", 64},
+    {L"skein512", 128},    {L"skein1024", 256},   {L"sha3", 0},          {L"sha3224", 56},      {L"sha3256", 64},
+    {L"sha3384", 96},      {L"sha3512", 128},     {L"shake128", 0},      {L"shake256", 0},      {L"keccak", 0},
+    {L"keccak256", 64},    {L"blake2", 0},        {L"blake2b", 128},     {L"blake2s", 64},      {L"blake2bp", 128},
+    {L"blake2sp", 64},     {L"blake2b256", 64},   {L"blake2b512", 128},  {L"blake2s256", 64},   {L"b2", 128},
+    {L"blake3", 64},       {L"b3", 64},           {L"md2", 32},          {L"md4", 32},          {L"md6", 0},
+    {L"ripemd", 0},        {L"ripemd128", 32},    {L"ripemd160", 40},    {L"ripemd256", 64},    {L"ripemd320", 80},
+    {L"rmd160", 40},       {L"crc", 0},           {L"crc32", 8},         {L"crc32c", 8},        {L"crc64", 16},
+    {L"adler32", 8},       {L"xxhash", 0},        {L"xxhash32", 8},      {L"xxhash64", 16},     {L"xxhash3", 16},
+    {L"xxhash128", 32},    {L"xxh32", 8},         {L"xxh64", 16},        {L"xxh3", 16},         {L"xxh128", 32},
+    {L"whirlpool", 128},   {L"tiger", 48},        {L"sm3", 64},          {L"gost", 64},         {L"streebog256", 64},
+    {L"streebog512", 128}, {L"k12", 0},
 };
 
 // A name of an algorithm we do not know by its form: letters (digits may follow them), then
@@ -172,8 +175,9 @@ DigestLabel ClassifyLabel(const std::wstring& word)
         const wchar_t* name;
         size_t digest;
     };
-    static const OurName kOurs[] = {
-        {L"md5", kChecksumMD5}, {L"sha1", kChecksumSHA1}, {L"sha256", kChecksumSHA256}, {L"sha2256", kChecksumSHA256}};
+    static const OurName kOurs[] = {{L"md5", kChecksumMD5},       {L"sha1", kChecksumSHA1},
+                                     {L"sha256", kChecksumSHA256}, {L"sha2256", kChecksumSHA256},
+                                     {L"sha512", kChecksumSHA512}, {L"sha2512", kChecksumSHA512}};
     for (const OurName& ours : kOurs)
         if (name == ours.name) {
             label.kind = DigestLabelKind::Ours;
@@ -333,6 +337,15 @@ bool TouchesEllipsis(const std::wstring& line, size_t begin, size_t end)
     return (begin >= 3 && line.compare(begin - 3, 3, L"...") == 0) || line.compare(end, 3, L"...") == 0;
 }
 
+// Whether some hexadecimal digits of the text were cut short where they touch "..." or an
+// ellipsis: a table's cell too narrow for its digest, as Get-FileHash's table shows a SHA-512.
+bool HoldsDigestCutShort(const std::wstring& text)
+{
+    bool cut = false;
+    ForEachRun(text, IsHexDigit, [&](size_t begin, size_t end) { cut = cut || TouchesEllipsis(text, begin, end); });
+    return cut;
+}
+
 // No digest is shorter: shorter runs of hexadecimal digits are words, numbers and versions.
 constexpr size_t kShortestDigestWord = 8;
 
@@ -368,6 +381,32 @@ std::wstring BareDigest(const std::wstring& line)
     std::wstring hex;
     for (const std::wstring& word : words) {
         if (!IsHexText(word) || word.size() != 2)
+            return std::wstring();
+        hex += word;
+    }
+    return hex;
+}
+
+// What gpg --print-md ALGO FILE writes: "FILE: " and the digest in groups of a fixed width, by
+// digest: MD5 in byte pairs, SHA-1 in fours, SHA-256 and SHA-512 in eights. A long line goes on
+// below it, indented to under the first group; a long name stands on a line of its own, and the
+// groups begin on the next.
+struct GroupedForm {
+    size_t digest;
+    size_t width; // hexadecimal digits in each group
+};
+constexpr GroupedForm kGroupedForms[] = {
+    {kChecksumMD5, 2}, {kChecksumSHA1, 4}, {kChecksumSHA256, 8}, {kChecksumSHA512, 8}};
+static_assert(sizeof(kGroupedForms) / sizeof(kGroupedForms[0]) == kChecksumDigestCount,
+              "a grouped form for each digest");
+
+// The digits of a line that holds only groups of width digits each, blanks between them; empty
+// for any other line.
+std::wstring GroupedDigits(const std::wstring& line, size_t width)
+{
+    std::wstring hex;
+    for (const std::wstring& word : Words(line)) {
+        if (word.size() != width || !IsHexText(word))
             return std::wstring();
         hex += word;
     }
@@ -435,6 +474,10 @@ private:
     bool ReadLabelled(const std::wstring& line, const std::vector<HexRun>& digests);
     bool ReadNameFirst(const std::wstring& line, const std::vector<HexRun>& digests);
     bool ReadBare(const std::wstring& line);
+    // A digest in groups over the lines from m_line on (indented: which lines begin with a
+    // blank); the lines it takes, 0 when there is none.
+    size_t ReadGrouped(const std::vector<std::wstring>& lines, const std::vector<bool>& indented,
+                       const std::wstring& line);
     // A claim from a line under the heading and name line in force.
     void AddUnderHeading(DigestClaim claim);
     // A cell of a row that names a file: a file's name, or one word with '-', '_' or a
@@ -447,6 +490,7 @@ private:
     Heading m_heading;
     bool m_nameLine = false;
     std::wstring m_nameLineName;
+    size_t m_nameLineAt = 0; // the line it stands on
     std::vector<DigestLabel> m_columns; // a table's header: the algorithm of each column
 };
 
@@ -644,6 +688,7 @@ bool LenientReader::ReadNameLine(const std::wstring& line)
         return false;
     m_nameLine = true;
     m_nameLineName = name;
+    m_nameLineAt = m_line;
     return true;
 }
 
@@ -811,9 +856,58 @@ bool LenientReader::ReadBare(const std::wstring& line)
     return true;
 }
 
+size_t LenientReader::ReadGrouped(const std::vector<std::wstring>& lines, const std::vector<bool>& indented,
+                                 const std::wstring& line)
+{
+    // The file's name before the last colon, or alone on the line above with a colon after it.
+    std::wstring name, groups;
+    const size_t colon = line.rfind(L':');
+    if (colon != std::wstring::npos && colon + 1 < line.size() && IsCopyBlank(line[colon + 1])) {
+        name = CleanName(line.substr(0, colon));
+        groups = line.substr(colon + 1);
+        if (!IsNameCell(name))
+            return 0;
+    } else if (m_nameLine && m_nameLineAt + 1 == m_line && lines[m_nameLineAt].back() == L':') {
+        name = m_nameLineName;
+        groups = line;
+    } else {
+        return 0;
+    }
+    // The first group tells the width; every group of every line has it, and the lines that go
+    // on are indented.
+    const std::vector<std::wstring> words = Words(groups);
+    const size_t width = words.empty() ? 0 : words[0].size();
+    std::wstring hex = GroupedDigits(groups, width);
+    if (hex.empty())
+        return 0;
+    // Past the longest digest nothing more is read: it is none.
+    const size_t longest = static_cast<size_t>(MFC::Cryptography::LongestDigestTextLength());
+    size_t end = m_line + 1;
+    for (; end < lines.size() && indented[end] && hex.size() <= longest; ++end) {
+        const std::wstring more = GroupedDigits(lines[end], width);
+        if (more.empty())
+            break;
+        hex += more;
+    }
+    // Joined, they are one digest of ours, in the groups of its form.
+    const size_t digest = ChecksumDigestOfLength(hex.size());
+    bool form = false;
+    for (const GroupedForm& grouped : kGroupedForms)
+        form = form || (grouped.digest == digest && grouped.width == width);
+    if (!form)
+        return 0;
+    DigestClaim claim;
+    claim.hex = hex;
+    claim.named = true;
+    claim.name = name;
+    AddUnderHeading(claim);
+    return end - m_line;
+}
+
 void LenientReader::Read(const std::wstring& text)
 {
-    const std::vector<std::wstring> lines = Lines(text);
+    std::vector<bool> indented;
+    const std::vector<std::wstring> lines = Lines(text, &indented);
     // The claims of the last line read, from lastFirst up to lastEnd.
     size_t lastFirst = 0, lastEnd = 0;
     for (m_line = 0; m_line < lines.size(); ++m_line) {
@@ -837,10 +931,16 @@ void LenientReader::Read(const std::wstring& text)
                 continue;
             }
         }
-        const std::vector<HexRun> digests = DigestWords(line);
         const bool table = line.find_first_of(L"|\t") != std::wstring::npos;
         if (!table)
             m_columns.clear();
+        // gpg's groups, perhaps over several lines.
+        if (const size_t taken = ReadGrouped(lines, indented, line)) {
+            m_line += taken - 1;
+            lastEnd = m_claims.size();
+            continue;
+        }
+        const std::vector<HexRun> digests = DigestWords(line);
         // certutil's older output: the byte pairs apart.
         if (digests.empty() && ReadBare(line))
             continue;
@@ -919,8 +1019,8 @@ std::wstring PlainName(std::wstring name)
 }
 
 // The tags of the BSD form, by digest.
-constexpr const wchar_t* kTags[kChecksumDigestCount] = {L"MD5", L"SHA1", L"SHA256"};
-static_assert(kChecksumDigestCount == 3, "a tag for each digest");
+constexpr const wchar_t* kTags[kChecksumDigestCount] = {L"MD5", L"SHA1", L"SHA256", L"SHA512"};
+static_assert(kChecksumDigestCount == 4, "a tag for each digest");
 
 // One line, without its line end, as a claim; false when it gives none.
 bool ReadStrictLine(const std::wstring& text, size_t begin, size_t end, DigestClaim* claim)
@@ -1108,7 +1208,8 @@ DigestTextReading ReadDigestText(const std::wstring& text, const std::wstring& f
     bool oneWord = true;
     for (wchar_t c : whole)
         oneWord = oneWord && !IsCopyBlank(c);
-    if (oneWord)
+    // A digest cut short is no digest, whatever its length with the dots.
+    if (oneWord && !HoldsDigestCutShort(whole))
         reading.oneWord = whole;
     LenientReader reader(fileName);
     reader.Read(whole);

@@ -8,11 +8,11 @@
 // Two modes read the same forms alike and differ in which they accept:
 //  - Strict, for checksum files: lines of the GNU form ("hex  name", "hex *name", the name
 //    may begin with "./"), of the BSD form with our tags ("MD5 (name) = hex", "SHA1 (...)",
-//    "SHA256 (...)"), and lines that are only a digest; each line ends at LF (a CR before it
-//    is dropped). Names with a folder, a drive or a stream in them, labels, tables and every
-//    other form are refused, as are comments ('#'), escaped names ('\') and digests of no
-//    length of ours. A byte-order mark that starts a line (left where files were joined) is
-//    skipped.
+//    "SHA256 (...)", "SHA512 (...)"), and lines that are only a digest; each line ends at LF
+//    (a CR before it is dropped). Names with a folder, a drive or a stream in them, labels,
+//    tables, gpg's groups and every other form are refused, as are comments ('#'), escaped
+//    names ('\') and digests of no length of ours. A byte-order mark that starts a line (left
+//    where files were joined) is skipped.
 //  - Lenient, for the clipboard: every form that people copy, as ClipboardVerdict.h lists.
 #include <array>
 #include <cstddef>
@@ -26,6 +26,7 @@ enum ChecksumDigest : size_t {
     kChecksumMD5 = MFC::Cryptography::kMD5,
     kChecksumSHA1 = MFC::Cryptography::kSHA1,
     kChecksumSHA256 = MFC::Cryptography::kSHA256,
+    kChecksumSHA512 = MFC::Cryptography::kSHA512,
     kChecksumDigestCount = MFC::Cryptography::kDigestCount,
 };
 // In place of a digest: none.
@@ -67,7 +68,8 @@ struct DigestClaim {
 // What a text gives.
 struct DigestTextReading {
     std::vector<DigestClaim> claims;
-    // The whole text, blanks around it aside, when it is one word (lenient mode); else empty.
+    // The whole text, blanks around it aside, when it is one word (lenient mode) and no digest
+    // cut short ("DDAF35A1...", "DDAF35A1\u2026"); else empty.
     std::wstring oneWord;
 };
 

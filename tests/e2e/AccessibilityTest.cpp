@@ -5,6 +5,7 @@
 
 #include <oleacc.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
 const wchar_t kSHA256[] = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
 const char kSHA256Ansi[] = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+const char kSHA512Ansi[] = "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+                           "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F";
 const COLORREF kGreen = RGB(4, 124, 5);
 const COLORREF kRed = RGB(186, 75, 20);
 
@@ -159,13 +162,18 @@ TEST_F(Accessibility, TabReachesSHA256AfterSHA1AndEnterAndSpaceCopyIt)
     EXPECT_TRUE(Shows(IDC_SHA_EDIT, m_neutral));
     EXPECT_TRUE(::IsWindow(m_dialog)) << "Enter pressed OK";
 
-    // On to its box and the Save button; back again, and Space does what a click does.
+    // On to its box, the SHA-512 row and the Save button; back again, and Space does what a
+    // click does.
     PressKey(VK_TAB);
     EXPECT_EQ(FocusIn(m_dialog), Item(IDC_SHA256_EDIT));
     PressKey(VK_TAB);
-    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_SAVE));
-    PressShifted(VK_TAB);
-    PressShifted(VK_TAB);
+    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_SHA512_LINK));
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_SHA512_EDIT));
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusIn(m_dialog), Item(IDC_SAVE)) << "the SHA-512 box kept the Tab key";
+    for (int i = 0; i < 4; ++i)
+        PressShifted(VK_TAB);
     EXPECT_EQ(FocusIn(m_dialog), Item(IDC_SHA256_LINK));
     Settle(500);
     ClipboardPutUnicode(std::wstring(64, L'7'));
@@ -174,6 +182,33 @@ TEST_F(Accessibility, TabReachesSHA256AfterSHA1AndEnterAndSpaceCopyIt)
     PressKey(VK_SPACE);
     EXPECT_TRUE(WaitUntil([] { return ClipboardAnsi() == kSHA256Ansi; })) << ClipboardAnsi();
     EXPECT_TRUE(Shows(IDC_SHA256_EDIT, kGreen));
+}
+
+TEST_F(Accessibility, TheSHA512BoxIsJudgedCopiesOneWordAndLeavesEnterToTheDialog)
+{
+    // A SHA-512 copied from a page, in lowercase, turns its box green and no other.
+    std::string lower = kSHA512Ansi;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ClipboardPutAnsi(lower);
+    EXPECT_TRUE(Shows(IDC_SHA512_EDIT, kGreen));
+    EXPECT_TRUE(Shows(IDC_SHA256_EDIT, m_neutral));
+    // Ctrl+C in the box copies what it shows: one word of 128 digits, with no line break
+    // where the box wraps it.
+    Activate(m_dialog);
+    ClickAt(Centre(Item(IDC_SHA512_EDIT)));
+    ASSERT_TRUE(WaitUntil([this] { return FocusIn(m_dialog) == Item(IDC_SHA512_EDIT); }));
+    ::SendMessageW(Item(IDC_SHA512_EDIT), EM_SETSEL, 0, -1);
+    ClipboardPutUnicode(L"something else");
+    PressHolding(VK_CONTROL, 'C');
+    EXPECT_TRUE(WaitUntil([] { return ClipboardAnsi() == kSHA512Ansi; })) << ClipboardAnsi();
+    // Selected, the text is drawn in the selection's colours: the verdict's shows once it is not.
+    ::SendMessageW(Item(IDC_SHA512_EDIT), EM_SETSEL, 0, 0);
+    EXPECT_TRUE(Shows(IDC_SHA512_EDIT, kGreen));
+    // Enter in the box presses OK, as in the one-line boxes.
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(m_morvane->WaitForExit()) << "Enter in the SHA-512 box did not press OK";
+    m_dialog = nullptr;
 }
 
 TEST_F(Accessibility, MarksFollowTheClipboardAndDifferInShape)

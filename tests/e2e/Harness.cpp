@@ -197,10 +197,15 @@ void PressKey(WORD virtualKey)
 
 void PressShifted(WORD virtualKey)
 {
+    PressHolding(VK_SHIFT, virtualKey);
+}
+
+void PressHolding(WORD modifier, WORD virtualKey)
+{
     INPUT input[4] = {};
     for (INPUT& i : input)
         i.type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[3].ki.wVk = VK_SHIFT;
+    input[0].ki.wVk = input[3].ki.wVk = modifier;
     input[1].ki.wVk = input[2].ki.wVk = virtualKey;
     input[2].ki.dwFlags = input[3].ki.dwFlags = KEYEVENTF_KEYUP;
     ::SendInput(4, input, sizeof(INPUT));

@@ -53,6 +53,8 @@ void ClickAt(POINT screen);
 void PressKey(WORD virtualKey);
 // Presses the key with Shift held.
 void PressShifted(WORD virtualKey);
+// Presses the key with the modifier (VK_SHIFT, VK_CONTROL, VK_MENU) held.
+void PressHolding(WORD modifier, WORD virtualKey);
 // Brings the window to the front so that keyboard input reaches it.
 void Activate(HWND hwnd);
 // The window with the keyboard focus in the thread of the given window (of any process).

@@ -25,6 +25,8 @@ const wchar_t kAboutCaption[] = L"About Morvane";
 const char kAbcMD5[] = "900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kAbcSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
 const wchar_t kAbcSHA256[] = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+const wchar_t kAbcSHA512[] = L"DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+                            L"2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F";
 // Long enough for the headline to take both of its lines; the folder's name is a fixed one
 // (the scratch folder's has an underscore, which would stand below its line on its own).
 const wchar_t kLongName[] = L"a file with a rather long name, long enough for both lines of the headline.txt";
@@ -300,6 +302,22 @@ void ExpectWholeInEdit(HWND edit, const std::wstring& text, HFONT font)
     EXPECT_NEAR(shown.box.bottom - shown.box.top, needed.box.bottom - needed.box.top, 1) << both;
 }
 
+// A box that wraps its digest shows it whole on two lines: both inside the box, the longer one
+// within its margins.
+void ExpectWholeOnTwoLines(HWND edit)
+{
+    ASSERT_TRUE(edit);
+    const RECT client = ClientOnScreen(edit);
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    const Ink shown = InkOf(Grab(client));
+    const LRESULT margins = ::SendMessageW(edit, EM_GETMARGINS, 0, 0);
+    EXPECT_EQ(shown.lines, 2) << Describe(shown);
+    EXPECT_EQ(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_EQ(::SendMessageW(edit, EM_LINEINDEX, 1, 0), 64) << "the lines break after 64 digits";
+    EXPECT_LE(shown.box.right, width - HIWORD(margins)) << Describe(shown);
+    EXPECT_LT(shown.box.bottom, height) << "the second line is cut off: " << Describe(shown);
+}
+
 // The icon drawn at its size: the colour of each pixel that it covers fully, and which
 // pixels those are (the same on black as on white).
 struct IconImage {
@@ -460,6 +478,9 @@ TEST_F(HighDpi, TheResultsDialogShowsEveryTextWhole)
     ExpectWholeInEdit(::GetDlgItem(m_dialog, IDC_MD5_EDIT), std::wstring(kAbcMD5, kAbcMD5 + 32), dialogFont.get());
     ExpectWholeInEdit(::GetDlgItem(m_dialog, IDC_SHA_EDIT), kAbcSHA, dialogFont.get());
     ExpectWholeInEdit(::GetDlgItem(m_dialog, IDC_SHA256_EDIT), kAbcSHA256, dialogFont.get());
+    ExpectWhole(::GetDlgItem(m_dialog, IDC_SHA512_LINK), L"SHA-512", labelFont.get(), labelFormat | DT_RIGHT, 1);
+    EXPECT_EQ(WindowText(::GetDlgItem(m_dialog, IDC_SHA512_EDIT)), kAbcSHA512);
+    ExpectWholeOnTwoLines(::GetDlgItem(m_dialog, IDC_SHA512_EDIT));
 }
 
 TEST_F(HighDpi, TheCaptionIconIsDrawnFromAnImageOfItsSize)

@@ -15,6 +15,8 @@ const wchar_t kAbcMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kAbcSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
 // NIST's SHA-256 example for "abc".
 const wchar_t kAbcSHA256[] = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+const wchar_t kAbcSHA512[] = L"DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+                            L"2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F";
 
 std::wstring HeadlineFor(const std::wstring& path, const std::wstring& name, const std::wstring& folder,
                          const std::wstring& folderName)
@@ -55,9 +57,11 @@ TEST(Smoke, FileOnTheCommandLineShowsItsDigests)
     EXPECT_EQ(ItemText(dialog, IDC_MD5_EDIT), kAbcMD5);
     EXPECT_EQ(ItemText(dialog, IDC_SHA_EDIT), kAbcSHA);
     EXPECT_EQ(ItemText(dialog, IDC_SHA256_EDIT), kAbcSHA256);
+    EXPECT_EQ(ItemText(dialog, IDC_SHA512_EDIT), kAbcSHA512);
     EXPECT_EQ(ItemText(dialog, IDC_MD5_LINK), L"<a msg=\"MD5\">MD5</a>");
     EXPECT_EQ(ItemText(dialog, IDC_SHA_LINK), L"<a msg=\"SHA\">SHA</a>");
     EXPECT_EQ(ItemText(dialog, IDC_SHA256_LINK), L"<a msg=\"SHA-256\">SHA-256</a>");
+    EXPECT_EQ(ItemText(dialog, IDC_SHA512_LINK), L"<a msg=\"SHA-512\">SHA-512</a>");
     EXPECT_EQ(ItemText(dialog, IDC_SAVE), L"&Save...");
     // The artefact a person looks at.
     SaveScreenshot(dialog, TestBinaryFolder() + L"\\results-dialog.bmp");

@@ -40,7 +40,8 @@ HWND TypeList(HWND fileDialog)
 
 // The Save dialog's types, in their order.
 const wchar_t* const kSaveTypes[] = {L"Hash report (*.*)", L"SHA-256 checksum file (*.sha256)",
-                                     L"SHA-1 checksum file (*.sha1)", L"MD5 checksum file (*.md5)"};
+                                     L"SHA-512 checksum file (*.sha512)", L"SHA-1 checksum file (*.sha1)",
+                                     L"MD5 checksum file (*.md5)"};
 
 bool IsDialog(HWND hwnd)
 {
@@ -375,13 +376,16 @@ TEST_F(SaveReport, AReportThatCannotBeWrittenIsReportedAndTheDialogGoesOn)
 
 namespace {
 
-// "abc" (FIPS 180-2) as sha256sum prints it.
+// "abc" (FIPS 180-2) as sha256sum and sha512sum print it.
 const char kSha256OfAbc[] = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+const char kSha512OfAbc[] = "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+                            "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f";
 
-// GNU sha256sum -c --strict run from Linux in the folder on every .sha256 file there, as
-// whoever downloads the folder checks it: what it printed and its exit status ("exit=0"); empty
-// where no Linux shell can be started from here.
-std::string GnuCheck(const std::wstring& folder)
+// GNU sha256sum (or another of its family) -c --strict run from Linux in the folder on every
+// file there with the tool's extension, as whoever downloads the folder checks it: what it
+// printed and its exit status ("exit=0"); empty where no Linux shell can be started from here.
+std::string GnuCheck(const std::wstring& folder, const std::wstring& tool = L"sha256sum",
+                     const std::wstring& extension = L".sha256")
 {
     const std::wstring shell = L"Z:\\bin\\sh";
     if (::GetFileAttributesW(shell.c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -390,7 +394,7 @@ std::string GnuCheck(const std::wstring& folder)
     // Wine reports no exit code of a Linux program, and hands it no pipe: the shell writes both
     // into a file.
     std::wstring command =
-        shell + L" -c \"sha256sum -c --strict -- *.sha256 >gnu-check.out 2>&1; echo exit=$? >>gnu-check.out\"";
+        shell + L" -c \"" + tool + L" -c --strict -- *" + extension + L" >gnu-check.out 2>&1; echo exit=$? >>gnu-check.out\"";
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
@@ -461,7 +465,8 @@ TEST_F(SaveReport, TheTypesAreTheReportAndAChecksumFileOfEachDigestEachWithItsNa
         const wchar_t* offered;
     };
     const Step steps[] = {
-        {1, L"abc.txt.sha256"}, {2, L"abc.txt.sha1"}, {3, L"abc.txt.md5"}, {0, L"abc.txt Hashes.txt"}};
+        {1, L"abc.txt.sha256"}, {2, L"abc.txt.sha512"}, {3, L"abc.txt.sha1"}, {4, L"abc.txt.md5"},
+        {0, L"abc.txt Hashes.txt"}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.type);
         ChooseType(save, step.type);
@@ -516,6 +521,23 @@ TEST_F(SaveReport, ASha256FileSavedBesideTheFileSatisfiesGnuSha256sumAndMorvane)
         return ink == kGreen;
     });
     EXPECT_EQ(ink, kGreen);
+}
+
+TEST_F(SaveReport, ASha512FileSavedBesideTheFileSatisfiesGnuSha512sum)
+{
+    Start(L"abc.txt");
+    HWND save = OpenSaveDialog();
+    ASSERT_TRUE(save);
+    ChooseType(save, 2);
+    EXPECT_EQ(WindowText(NameBox(save)), L"abc.txt.sha512");
+    ::PostMessageW(::GetDlgItem(save, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(BackToTheResults(save));
+    EXPECT_TRUE(Holds(m_dir / L"abc.txt.sha512", std::string(kSha512OfAbc) + " *abc.txt\n"));
+    const std::string checked = GnuCheck(m_dir.Path(), L"sha512sum", L".sha512");
+    if (checked.empty())
+        ADD_FAILURE() << "no Linux shell to run sha512sum from";
+    else
+        EXPECT_EQ(checked, "abc.txt: OK\nexit=0\n");
 }
 
 TEST_F(SaveReport, AReadOnlyChecksumFileIsReportedAndNothingIsLeftBehind)

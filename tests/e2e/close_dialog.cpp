@@ -2,7 +2,8 @@
 //   close_dialog          closes every results dialog on the display with OK
 //   close_dialog --rect   prints the results dialog's screen rectangle as WxH+X+Y
 //   close_dialog --texts  prints what the results dialog shows, in UTF-8: its headline, then
-//                         "MD5: ...", "SHA-1: ..." and "SHA-256: ..." as the boxes hold them
+//                         "MD5: ...", "SHA-1: ...", "SHA-256: ..." and "SHA-512: ..." as the boxes
+//                         hold them
 #include <windows.h>
 
 #include <cstdio>
@@ -85,6 +86,7 @@ int wmain(int argc, wchar_t** argv)
         PrintLine(L"MD5: " + ControlText(dialog, IDC_MD5_EDIT));
         PrintLine(L"SHA-1: " + ControlText(dialog, IDC_SHA_EDIT));
         PrintLine(L"SHA-256: " + ControlText(dialog, IDC_SHA256_EDIT));
+        PrintLine(L"SHA-512: " + ControlText(dialog, IDC_SHA512_EDIT));
         return 0;
     }
     HWND dialog;

@@ -162,7 +162,7 @@ TEST(KeyboardInProcess, TabVisitsEveryLinkInOrderAndEnterOrSpaceActsLikeAClick)
         };
         const Stop forward[] = {{IDC_HEADLINE, 1},    {IDC_HEADLINE, 2}, {IDC_MD5_LINK, 1},    {IDC_MD5_EDIT, 0},
                                 {IDC_SHA_LINK, 1},    {IDC_SHA_EDIT, 0}, {IDC_SHA256_LINK, 1}, {IDC_SHA256_EDIT, 0},
-                                {IDC_SAVE, 0},        {IDOK, 0}};
+                                {IDC_SHA512_LINK, 1}, {IDC_SHA512_EDIT, 0}, {IDC_SAVE, 0},     {IDOK, 0}};
         for (const Stop& stop : forward) {
             d.Press(VK_TAB);
             ASSERT_EQ(::GetDlgCtrlID(::GetFocus()), stop.id);
@@ -170,9 +170,10 @@ TEST(KeyboardInProcess, TabVisitsEveryLinkInOrderAndEnterOrSpaceActsLikeAClick)
                 EXPECT_EQ(ClientObject(::GetFocus()).Focus(), stop.link) << "at " << stop.id;
             }
         }
-        // Back from OK by Shift+Tab: Save, the SHA-256 box, "SHA-256", the SHA box, "SHA", the
-        // MD5 box, "MD5", and then into the headline at its last link.
-        for (int i = 0; i < 8; ++i)
+        // Back from OK by Shift+Tab: Save, the SHA-512 box, "SHA-512", the SHA-256 box,
+        // "SHA-256", the SHA box, "SHA", the MD5 box, "MD5", and then into the headline at its
+        // last link.
+        for (int i = 0; i < 10; ++i)
             d.Press(VK_TAB, true);
         ASSERT_EQ(::GetFocus(), d.Item(IDC_HEADLINE));
         EXPECT_EQ(headline.Focus(), 2);

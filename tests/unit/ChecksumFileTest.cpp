@@ -72,6 +72,15 @@ TEST(ChecksumFile, ReadsEachFormOfListing)
          {N, N, X}},
         {"one digest matches, another not", md5 + "  tool.zip\n" + otherSha1 + "  tool.zip\n", kNoChecksumDigest,
          {M, X, N}},
+        {"GNU SHA-512", sha512 + "  tool.zip\n", kNoChecksumDigest, {N, N, N, M}},
+        {"GNU SHA-512 mismatch", otherSha512 + " *tool.zip\n", kNoChecksumDigest, {N, N, N, X}},
+        {"BSD SHA512", "SHA512 (tool.zip) = " + sha512 + "\n", kNoChecksumDigest, {N, N, N, M}},
+        {"BSD tag of another algorithm of its length", "BLAKE2b (tool.zip) = " + otherSha512 + "\n", kNoChecksumDigest,
+         {N, N, N, N}},
+        {"bare digest in <file>.sha512", sha512 + "\n", kChecksumSHA512, {N, N, N, M}},
+        {"all four digests",
+         md5 + "  tool.zip\n" + sha1 + "  tool.zip\n" + sha256 + "  tool.zip\n" + sha512 + "  tool.zip\n",
+         kNoChecksumDigest, {M, M, M, M}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,13 +99,13 @@ TEST(ChecksumFile, NamesWithAPathNeverListTheFile)
         for (const std::string& text : {sha256 + "  " + path + "\n", sha256 + " *" + path + "\n",
                                         "SHA256 (" + std::string(path) + ") = " + sha256 + "\n"}) {
             EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kNoChecksumDigest, kAll)),
-                      "---");
+                      "----");
         }
     }
     // A release's list with folders lists the file when it also names it plainly.
     const std::string release = sha256 + "  pool/tool.zip\n" + otherSha256 + "  ../tool.zip\n" + sha256 + "  tool.zip\n";
     EXPECT_EQ(Describe(ChecksumFileVerdicts(release.data(), release.size(), L"tool.zip", kNoChecksumDigest, kAll)),
-              "--M");
+              "--M-");
 }
 
 TEST(ChecksumFile, OnlyComputedDigestsAreCompared)
@@ -104,9 +113,9 @@ TEST(ChecksumFile, OnlyComputedDigestsAreCompared)
     const std::string text = md5 + "  tool.zip\n" + sha1 + "  tool.zip\n" + otherSha256 + "  tool.zip\n";
     const ComputedDigests noSha256 = {kMD5, kSHA1, L""};
     EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kNoChecksumDigest, noSha256)),
-              "MM-");
-    const ComputedDigests none = {L"", L"", L""};
-    EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kNoChecksumDigest, none)), "---");
+              "MM--");
+    const ComputedDigests none = {L"", L"", L"", L""};
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kNoChecksumDigest, none)), "----");
 }
 
 TEST(ChecksumFile, TextEncodings)
@@ -181,17 +190,17 @@ TEST(ChecksumFile, BadInputGivesNoVerdict)
         fault = F::None;
         EXPECT_EQ(Describe(ChecksumFileVerdicts(c.bytes.data(), c.bytes.size(), L"tool.zip", kNoChecksumDigest, kAll,
                                                 &fault)),
-                  "---");
+                  "----");
         EXPECT_EQ(fault, c.fault);
     }
     // Up to the limits the text is read: the longest line and a file of exactly 16 MiB.
     const std::string longest = "#" + std::string(kLongestChecksumLine - 1, 'a') + "\r\n" + good;
     EXPECT_EQ(Describe(ChecksumFileVerdicts(longest.data(), longest.size(), L"tool.zip", kNoChecksumDigest, kAll)),
-              "--M");
+              "--M-");
     huge.pop_back();
-    EXPECT_EQ(Describe(ChecksumFileVerdicts(huge.data(), huge.size(), L"tool.zip", kNoChecksumDigest, kAll)), "--M");
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(huge.data(), huge.size(), L"tool.zip", kNoChecksumDigest, kAll)), "--M-");
     // Nothing at all is no text worth a verdict, but no fault either.
-    EXPECT_EQ(Describe(ChecksumFileVerdicts("", 0, L"tool.zip", kChecksumSHA256, kAll)), "---");
+    EXPECT_EQ(Describe(ChecksumFileVerdicts("", 0, L"tool.zip", kChecksumSHA256, kAll)), "----");
 }
 
 TEST(ChecksumFile, NamesCompareAsWindowsComparesFileNames)
@@ -216,6 +225,15 @@ TEST(ChecksumFile, NamesCompareAsWindowsComparesFileNames)
         SCOPED_TRACE(testing::Message() << "case " << i);
         EXPECT_EQ(SameFileName(cases[i].a, cases[i].b), cases[i].same);
     }
+}
+
+TEST(ChecksumFile, EachDigestHasItsExtension)
+{
+    const wchar_t* expected[] = {L".md5", L".sha1", L".sha256", L".sha512"};
+    static_assert(sizeof(expected) / sizeof(expected[0]) == kChecksumDigestCount, "an extension for each digest");
+    for (size_t d = 0; d < kChecksumDigestCount; ++d)
+        EXPECT_STREQ(ChecksumFileExtension(d), expected[d]);
+    EXPECT_STREQ(ChecksumFileExtension(kNoChecksumDigest), L"");
 }
 
 TEST(ChecksumFile, CandidatesInTheirOrder)
@@ -245,6 +263,8 @@ TEST(ChecksumFile, SummaryLine)
         {"one file differs", {{L"tool.zip.sha256", {N, N, X}}}, X, L"tool.zip.sha256 lists a different SHA-256."},
         {"two digests match", {{L"sums.txt", {M, M, N}}}, M, L"sums.txt lists this file: MD5 and SHA-1 match."},
         {"three digests match", {{L"S", {M, M, M}}}, M, L"S lists this file: MD5, SHA-1 and SHA-256 match."},
+        {"four digests match", {{L"S", {M, M, M, M}}}, M, L"S lists this file: MD5, SHA-1, SHA-256 and SHA-512 match."},
+        {"a SHA-512 differs", {{L"tool.zip.sha512", {N, N, N, X}}}, X, L"tool.zip.sha512 lists a different SHA-512."},
         {"one of two digests differs", {{L"md5sum.txt", {M, X, N}}}, X,
          L"md5sum.txt lists a different SHA-1; MD5 matches."},
         {"two files agree", {{L"tool.zip.sha256", {N, N, M}}, {L"MD5SUMS", {M, N, N}}}, M,

@@ -38,6 +38,11 @@ TEST(ChecksumFileLine, TheBytesOfEachDigestsLine)
         {kChecksumSHA1, kSHA1, "a9993e364706816aba3e25717850c26c9cd0d89d *abc.txt\n"},
         {kChecksumSHA256, kSHA256, kSHA256Line},
         {kChecksumSHA256, L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kSHA256Line},
+        {MFC::Cryptography::kSHA512,
+         L"DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+         L"2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F",
+         "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+         "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f *abc.txt\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -138,11 +138,11 @@ TEST(ChecksumLookup, LooksOnlyBesideTheFile)
     const std::vector<ChecksumFileVerdict> found = LookUpChecksumFiles(file, FileSystemView::Process, kAll);
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].name, L"tool.zip.sha256");
-    EXPECT_EQ(Describe(found[0].verdicts), "--M");
+    EXPECT_EQ(Describe(found[0].verdicts), "--M-");
     EXPECT_EQ(found[1].name, L"md5sums");
-    EXPECT_EQ(Describe(found[1].verdicts), "M--");
+    EXPECT_EQ(Describe(found[1].verdicts), "M---");
     EXPECT_EQ(found[2].name, L"sha256sum.txt");
-    EXPECT_EQ(Describe(found[2].verdicts), "--X");
+    EXPECT_EQ(Describe(found[2].verdicts), "--X-");
     const ChecksumSummary summary = SummarizeChecksumFiles(found);
     EXPECT_EQ(summary.verdict, X);
     EXPECT_EQ(summary.text, L"sha256sum.txt lists a different SHA-256. tool.zip.sha256 lists this file: SHA-256 "
@@ -183,7 +183,7 @@ TEST(ChecksumLookup, ALargeListingIsReadIntoTheLinesForTheFileAlone)
     ASSERT_EQ(task.Files()[0].claims.size(), 2u) << "the lines of other files were kept";
     EXPECT_EQ(task.Files()[0].claims[0].line, 20000u);
     // What the dialog's thread then does: compare those two.
-    EXPECT_EQ(Describe(ChecksumFileVerdictsOf(task.Files(), kAll)[0].verdicts), "--X");
+    EXPECT_EQ(Describe(ChecksumFileVerdictsOf(task.Files(), kAll)[0].verdicts), "--X-");
 }
 
 namespace {

@@ -12,7 +12,8 @@ const std::wstring kMd5 = L"900150983cd24fb0d6963f7d28e17f72";
 const std::wstring kSha1 = L"a9993e364706816aba3e25717850c26c9cd0d89d";
 const std::wstring kSha256 = L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 const std::wstring kOther256 = L"0b7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-const std::wstring kSha512 = kSha256 + kSha256;
+const std::wstring kSha512 = L"ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+                             L"2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f";
 
 std::string Narrow(const std::wstring& text)
 {
@@ -26,7 +27,11 @@ std::string LabelText(const DigestLabel& label)
 {
     switch (label.kind) {
     case DigestLabelKind::Ours:
-        return label.digest == kChecksumMD5 ? "MD5" : label.digest == kChecksumSHA1 ? "SHA1" : "SHA256";
+    {
+        const char* const names[] = {"MD5", "SHA1", "SHA256", "SHA512"};
+        static_assert(sizeof(names) / sizeof(names[0]) == kChecksumDigestCount, "a name for each digest");
+        return label.digest < kChecksumDigestCount ? names[label.digest] : "?";
+    }
     case DigestLabelKind::Generic:
         return "generic";
     case DigestLabelKind::Other:
@@ -73,6 +78,20 @@ std::vector<std::string> Read(const std::wstring& text, ReadingMode mode, std::s
     return claims;
 }
 
+// gpg --print-md's layout: "name: " and the digest in groups of width digits, perLine groups to a
+// line, the lines after the first indented to under the first group.
+std::wstring Grouped(const std::wstring& name, const std::wstring& hex, size_t width, size_t perLine)
+{
+    std::wstring text = name + L": ";
+    const std::wstring indent(text.size(), L' ');
+    for (size_t at = 0; at < hex.size(); at += width) {
+        if (at > 0)
+            text += at / width % perLine == 0 ? L"\n" + indent : L" ";
+        text += hex.substr(at, width);
+    }
+    return text;
+}
+
 struct Case {
     const char* form;
     std::wstring text;
@@ -95,6 +114,8 @@ TEST(DigestReader, StrictReadsTheFormsOfChecksumFiles)
          L"# list\r\n" + kMd5 + L"  a.txt\r\n\xFEFF" + kSha1 + L"  tool.zip  \r\n\r\n\t" + kSha256 + L"  b.txt",
          V{"L1 9001/32 name=a.txt", "L2 a999/40 name=tool.zip(this)", "L4 ba78/64 name=b.txt"}},
         {"a name in another letter case names the file", kSha256 + L"  TOOL.ZIP", V{"L0 ba78/64 name=TOOL.ZIP(this)"}},
+        {"GNU, SHA-512", kSha512 + L" *tool.zip\n", V{"L0 ddaf/128 name=tool.zip(this)"}},
+        {"BSD, SHA512", L"SHA512 (tool.zip) = " + kSha512, V{"L0 ddaf/128 SHA512 name=tool.zip(this)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
@@ -113,10 +134,11 @@ TEST(DigestReader, StrictRefusesEveryOtherForm)
         {"a comment", L"# " + kSha256 + L"  tool.zip", V{}},
         {"an escaped name", L"\\" + kSha256 + L"  tool\\nzip", V{}},
         {"the OpenSSL form", L"SHA256(tool.zip)= " + kSha256, V{}},
-        {"another algorithm's tag", L"SHA512 (tool.zip) = " + kSha512, V{}},
+        {"another algorithm's tag", L"BLAKE2b (tool.zip) = " + kSha512, V{}},
         {"a tag with a digest of another length", L"SHA256 (tool.zip) = " + kSha1, V{}},
         {"a digest of no length of ours", L"ba7816bf  tool.zip", V{}},
-        {"a bare digest of no length of ours", kSha512, V{}},
+        {"a bare digest of no length of ours", kSha512.substr(0, 96), V{}},
+        {"gpg's groups", Grouped(L"tool.zip", kSha256, 8, 4), V{}},
         {"a table's row", L"tool.zip\t" + kSha256, V{}},
         {"a name line and a digest", L"tool.zip:\n" + kSha256 + L"x", V{}},
         {"a lone CR does not end a line", kSha256 + L"  a.txt\r" + kSha1 + L"  tool.zip",
@@ -158,6 +180,68 @@ TEST(DigestReader, LenientReadsWhatPeopleCopy)
         {"a digest in a sentence", L"The digest is " + kSha256 + L", as published.", V{"L0 ba78/64 prose"}},
         {"a digest cut short", L"sha256: " + kSha256.substr(0, 20) + L"...", V{}},
         {"a bullet and backticks", L"- `" + kSha256 + L"`", V{"L0 ba78/64"}},
+        // SHA-512 by each rule the others go by.
+        {"SHA512:", L"SHA512: " + kSha512, V{"L0 ddaf/128 SHA512"}},
+        {"SHA-512:", L"SHA-512: " + kSha512, V{"L0 ddaf/128 SHA512"}},
+        {"SHA2-512:", L"SHA2-512: " + kSha512, V{"L0 ddaf/128 SHA512"}},
+        {"sha512:hex", L"sha512:" + kSha512, V{"L0 ddaf/128 SHA512"}},
+        {"OpenSSL, SHA2-512", L"SHA2-512(tool.zip)= " + kSha512, V{"L0 ddaf/128 SHA512 name=tool.zip(this)"}},
+        {"OpenSSL, SHA512", L"SHA512(tool.zip)= " + kSha512, V{"L0 ddaf/128 SHA512 name=tool.zip(this)"}},
+        {"certutil, SHA512",
+         L"SHA512 hash of tool.zip:\n" + kSha512 + L"\nCertUtil: -hashfile command completed successfully.",
+         V{"L1 ddaf/128 name=tool.zip(this) H=[SHA512,SHA512]"}},
+        {"Get-FileHash as a list, SHA512",
+         L"Algorithm : SHA512\nHash      : " + kSha512 + L"\nPath      : C:\\dl\\tool.zip",
+         V{"L1 ddaf/128 generic name=C:\\dl\\tool.zip(this) folder=C:/dl H=[SHA512]"}},
+        {"Get-FileHash's table cuts a SHA-512 short with three dots",
+         L"SHA512          " + kSha512.substr(0, 61) + L"...  C:\\dl\\tool.zip", V{}},
+        {"or with an ellipsis", L"SHA512          " + kSha512.substr(0, 63) + L"\x2026 C:\\dl\\tool.zip", V{}},
+        // Other algorithms of its length.
+        {"SHA3-512", L"SHA3-512: " + kSha512, V{"L0 ddaf/128 other128"}},
+        {"BLAKE2b-512", L"BLAKE2b-512: " + kSha512, V{"L0 ddaf/128 other128"}},
+        {"Whirlpool", L"Whirlpool: " + kSha512, V{"L0 ddaf/128 other128"}},
+        {"Skein-512", L"Skein-512: " + kSha512, V{"L0 ddaf/128 other128"}},
+        {"a b2sum command above", L"$ b2sum tool.zip\n" + kSha512 + L"  tool.zip",
+         V{"L1 ddaf/128 name=tool.zip(this) H=[other128]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(Read(c.text, ReadingMode::Lenient), c.claims);
+    }
+}
+
+TEST(DigestReader, LenientReadsGpgsGroups)
+{
+    const Case cases[] = {
+        {"MD5 in byte pairs, over three lines", Grouped(L"tool.zip", kMd5, 2, 6), V{"L0 9001/32 name=tool.zip(this)"}},
+        {"SHA-1 in fours, over three lines", Grouped(L"tool.zip", kSha1, 4, 4), V{"L0 a999/40 name=tool.zip(this)"}},
+        {"SHA-256 in eights, over three lines", Grouped(L"tool.zip", kSha256, 8, 3),
+         V{"L0 ba78/64 name=tool.zip(this)"}},
+        {"SHA-512 in eights, over three lines", Grouped(L"tool.zip", kSha512, 8, 7),
+         V{"L0 ddaf/128 name=tool.zip(this)"}},
+        {"as gpg writes MD5 on one line",
+         L"tool.zip: 90 01 50 98 3C D2 4F B0  D6 96 3F 7D 28 E1 7F 72", V{"L0 9001/32 name=tool.zip(this)"}},
+        {"a long name on the line above, as gpg writes it",
+         L"a-rather-long-file-name-for-the-release-x64.zip: \n"
+         L"DDAF35A1 93617ABA CC417349 AE204131 12E6FA4E 89A97EA2 0A9EEEE6 4B55D39A 2192992A\n"
+         L" 274FC1A8 36BA3C23 A3FEEBBD 454D4423 643CE80E 2A9AC94F A54CA49F",
+         V{"L1 DDAF/128 name=a-rather-long-file-name-for-the-release-x64.zip"}},
+        {"one file after another", Grouped(L"other.zip", kOther256, 8, 3) + L"\n" + Grouped(L"tool.zip", kSha256, 8, 3),
+         V{"L0 0b78/64 name=other.zip", "L3 ba78/64 name=tool.zip(this)"}},
+        {"a path before the colon", Grouped(L"C:\\dl\\tool.zip", kSha1, 4, 10),
+         V{"L0 a999/40 name=C:\\dl\\tool.zip(this) folder=C:/dl"}},
+        // What is no digest in groups.
+        {"words of hexadecimal letters", L"tool.zip: add bad cafe", V{}},
+        {"a key's fingerprint", L"Primary key fingerprint: " + Grouped(L"x", kSha1, 4, 10).substr(3), V{}},
+        {"groups of two widths", L"tool.zip: A999 3E36 4706 816A BA3E 25 71 78 50 C26C 9CD0 D89D", V{}},
+        {"one group too many", Grouped(L"tool.zip", kSha1 + L"0000", 4, 4), V{}},
+        {"SHA-1 in byte pairs", Grouped(L"tool.zip", kSha1, 2, 20), V{}},
+        {"MD5 in fours", Grouped(L"tool.zip", kMd5, 4, 8), V{}},
+        {"lines going on without an indent", L"tool.zip: A999 3E36 4706 816A BA3E\n2571 7850 C26C 9CD0 D89D", V{}},
+        {"a blank line between", L"tool.zip: A999 3E36 4706 816A BA3E\n\n          2571 7850 C26C 9CD0 D89D", V{}},
+        {"a word after the groups", Grouped(L"tool.zip", kSha1, 4, 5) + L" (checked)", V{}},
+        {"a long name without its colon",
+         L"a-long-name-for-the-release.zip\n" + Grouped(L"x", kSha1, 4, 10).substr(3), V{}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
@@ -174,6 +258,11 @@ TEST(DigestReader, LenientTellsAOneWordText)
     EXPECT_EQ(oneWord, "");
     Read(L"not-a-digest", ReadingMode::Lenient, &oneWord);
     EXPECT_EQ(oneWord, "not-a-digest");
+    // A digest cut short is none, even at a digest's length with its dots.
+    for (const std::wstring& cut : {kSha512.substr(0, 61) + L"...", kSha512.substr(0, 127) + L"\x2026"}) {
+        EXPECT_EQ(Read(cut, ReadingMode::Lenient, &oneWord), V{});
+        EXPECT_EQ(oneWord, "");
+    }
     // Strict reading tells no such thing.
     Read(kSha256, ReadingMode::Strict, &oneWord);
     EXPECT_EQ(oneWord, "");

@@ -21,6 +21,8 @@ namespace {
 const wchar_t kMD5[] = L"900150983CD24FB0D6963F7D28E17F72";
 const wchar_t kSHA[] = L"A9993E364706816ABA3E25717850C26C9CD0D89D";
 const wchar_t kSHA256[] = L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+const wchar_t kSHA512[] = L"DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+                          L"2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F";
 const COLORREF kGreen = RGB(4, 124, 5);
 const COLORREF kRed = RGB(186, 75, 20);
 constexpr UINT kRunChecks = WM_APP + 50;
@@ -72,6 +74,7 @@ public:
     COLORREF MD5Colour() const { return m_ctlMD5Edit.m_crText; }
     COLORREF SHAColour() const { return m_ctlSHAEdit.m_crText; }
     COLORREF SHA256Colour() const { return m_ctlSHA256Edit.m_crText; }
+    COLORREF SHA512Colour() const { return m_ctlSHA512Edit.m_crText; }
     // The three boxes' colours, MD5 first.
     std::vector<COLORREF> Colours() const { return {MD5Colour(), SHAColour(), SHA256Colour()}; }
     const CString& Headline() const { return m_strHeadline; }
@@ -201,6 +204,59 @@ TEST(ResultsDialogInProcess, TheSHA256RowCopiesAndIsJudgedAloneWhateverTheLetter
         d.Click(IDC_SHA256_LINK, L"<a msg=\"sha-256\">SHA-256</a>");
         EXPECT_EQ(ClipboardAnsi(), "");
     });
+}
+
+TEST(ResultsDialogInProcess, TheSHA512RowShowsItsDigestWholeOnTwoLinesAndKeepsTheDialogsKeys)
+{
+    RunDialog(
+        kMD5, kSHA,
+        [](ProbeDialog& d) {
+            const COLORREF n = ::GetSysColor(COLOR_WINDOWTEXT);
+            HWND box = ::GetDlgItem(d.m_hWnd, IDC_SHA512_EDIT);
+            wchar_t shown[200] = {};
+            ::GetWindowTextW(box, shown, 200);
+            EXPECT_STREQ(shown, kSHA512) << "the text holds no line break";
+            // Two lines, both inside the box: nothing to scroll to.
+            EXPECT_EQ(::SendMessageW(box, EM_GETLINECOUNT, 0, 0), 2);
+            EXPECT_EQ(::SendMessageW(box, EM_LINEINDEX, 1, 0), 64) << "the lines break after 64 digits";
+            RECT format{}, client{};
+            ::SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+            ::GetClientRect(box, &client);
+            const LRESULT second = ::SendMessageW(box, EM_POSFROMCHAR, 127, 0);
+            TEXTMETRICW tm{};
+            HDC dc = ::GetDC(box);
+            HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(box, WM_GETFONT, 0, 0)));
+            ::GetTextMetricsW(dc, &tm);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(box, dc);
+            EXPECT_LE(static_cast<short>(HIWORD(second)) + tm.tmHeight, client.bottom) << "the last digit is cut off";
+            EXPECT_LE(format.right, client.right);
+            // A click copies the whole digest as one word, and the row is judged as the others.
+            d.Click(IDC_SHA512_LINK);
+            std::string copied;
+            for (const wchar_t* c = kSHA512; *c; ++c)
+                copied += static_cast<char>(*c);
+            EXPECT_EQ(ClipboardAnsi(), copied);
+            d.UpdateHashColours();
+            EXPECT_EQ(d.SHA512Colour(), kGreen);
+            EXPECT_EQ(d.Colours(), (std::vector<COLORREF>{n, n, n}));
+            std::string off = copied;
+            off[127] = off[127] == 'F' ? 'E' : 'F';
+            ClipboardPutAnsi(off);
+            d.UpdateHashColours();
+            EXPECT_EQ(d.SHA512Colour(), kRed);
+            // The dialog keeps Tab, Enter and Esc, as for the one-line boxes.
+            for (WPARAM key : {VK_TAB, VK_RETURN, VK_ESCAPE}) {
+                MSG msg{box, WM_KEYDOWN, key, 0, 0, {0, 0}};
+                const LRESULT code = ::SendMessageW(box, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg));
+                EXPECT_EQ(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_WANTTAB), 0) << "key " << key;
+            }
+            ::SetFocus(box);
+            MSG tab{box, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+            EXPECT_TRUE(::IsDialogMessageW(d.m_hWnd, &tab));
+            EXPECT_EQ(::GetFocus(), ::GetDlgItem(d.m_hWnd, IDC_SAVE)) << "Tab leaves the box for Save";
+        },
+        kSHA256, [](TestApp& app) { app.m_strSHA512 = kSHA512; });
 }
 
 TEST(ResultsDialogInProcess, ASteadyClipboardRepaintsNothingAndTheBoxesAreNotReadBack)
