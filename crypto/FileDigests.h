@@ -44,10 +44,18 @@ constexpr DigestLanes MakeDigestLanes(Lane... lanes)
     static_assert(sizeof...(Lane) == kDigestCount, "a lane for each digest of the table");
     return DigestLanes{{static_cast<unsigned>(lanes)...}};
 }
+#if defined(_WIN64)
 // Measured on two cores (bench/hash-bench, 512 MiB, 64-bit build): the reading thread has MD5 and
 // SHA-512, a second thread SHA-1 and SHA-256, so that both finish about together; one read then
 // takes 1.02 times its floor (the slowest digest alone, or all four digests shared by the cores).
 constexpr DigestLanes kDefaultDigestLanes = MakeDigestLanes(0, 1, 1, 0);
+#else
+// In 32-bit code SHA-512's 64-bit arithmetic takes pairs of instructions, and it becomes the
+// slowest digest: alone it costs about what the other three cost together (bare loops over
+// 64 MiB: 1.95 s against 0.18 + 0.71 + 0.92 s). It has a thread of its own, and the reading
+// thread takes the other three.
+constexpr DigestLanes kDefaultDigestLanes = MakeDigestLanes(0, 0, 0, 1);
+#endif
 
 // Watches and steers a run; called on the reading thread.
 class CDigestObserver {

@@ -1,11 +1,14 @@
 // Large files as the user meets them: the progress window while the digests are computed, the
 // ways out of it, and the digests at the end. The files are sparse zeros of a few GiB: made
-// at once, and read as fast as the digests go (some hundreds of MB/s under Wine).
+// at once, and read as fast as the digests go: some hundreds of MB/s under Wine, tens where the
+// 32-bit build runs under emulation. So the tests wait for the results for as long as the
+// progress bar moves, as its user would.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <set>
 
 #include "Harness.h"
@@ -69,6 +72,31 @@ void DragCaption(HWND hwnd, int dx, int dy)
     Settle(200);
 }
 
+// Waits for the results dialog as its user does: for as long as the progress bar moves on.
+// Fails (nullptr) when the bar has stood still for two minutes, or the program has ended.
+// Whatever the test checks while it waits, it checks in `look`, between polls.
+HWND ResultsAfterProgress(const MorvaneProcess& morvane, HWND progress, const std::function<void()>& look = {})
+{
+    const ULONGLONG stall = 120000;
+    int last = -1;
+    ULONGLONG moved = ::GetTickCount64();
+    for (;;) {
+        if (HWND results = morvane.WaitForDialog(kResults, 100))
+            return results;
+        if (look)
+            look();
+        if (::IsWindow(progress)) {
+            const int position = BarPosition(progress);
+            if (position > last) {
+                last = position;
+                moved = ::GetTickCount64();
+            }
+        }
+        if (::GetTickCount64() - moved > stall || morvane.WaitForExit(0))
+            return morvane.WaitForDialog(kResults, 0);
+    }
+}
+
 class LargeFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,9 +120,7 @@ TEST_F(LargeFile, ShowsProgressWithItsNameAndThenTheExactDigests)
 
     // The bar moves forward by bytes read and stays within its range.
     int last = 0;
-    HWND results = nullptr;
-    const ULONGLONG end = ::GetTickCount64() + 120000;
-    while (!results && ::GetTickCount64() < end) {
+    HWND results = ResultsAfterProgress(morvane, progress, [&] {
         if (::IsWindow(progress)) {
             const int position = BarPosition(progress);
             if (position >= 0 && ::IsWindow(progress)) {
@@ -103,8 +129,7 @@ TEST_F(LargeFile, ShowsProgressWithItsNameAndThenTheExactDigests)
                 last = position;
             }
         }
-        results = morvane.WaitForDialog(kResults, 100);
-    }
+    });
     ASSERT_TRUE(results) << "no results dialog";
     EXPECT_GT(last, 0);
     // The progress window hands the foreground over to the results dialog and goes.
@@ -138,7 +163,7 @@ TEST_F(LargeFile, ADoneMessageFromAnotherProgramNeitherEndsTheWindowNorSpoilsThe
     EXPECT_GE(before, 0);
     EXPECT_LT(after, 1000) << "the file was read before the messages came: this test shows nothing";
 
-    HWND results = morvane.WaitForDialog(kResults, 300000);
+    HWND results = ResultsAfterProgress(morvane, progress);
     ASSERT_TRUE(results) << "no results dialog";
     EXPECT_EQ(ItemText(results, IDC_MD5_EDIT), kZeros4GiBMD5);
     EXPECT_EQ(ItemText(results, IDC_SHA_EDIT), kZeros4GiBSHA1);
@@ -225,15 +250,12 @@ TEST_F(LargeFile, TheProgressWindowAnswersWhileTheChecksumFilesAreRead)
     HWND progress = morvane.WaitForDialog(kProgress);
     ASSERT_TRUE(progress) << "no progress window";
     int unanswered = 0;
-    HWND results = nullptr;
-    const ULONGLONG end = ::GetTickCount64() + 120000;
-    while (!results && ::GetTickCount64() < end) {
+    HWND results = ResultsAfterProgress(morvane, progress, [&] {
         DWORD_PTR answer = 0;
         if (::IsWindow(progress) &&
             !::SendMessageTimeoutW(progress, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer) && ::IsWindow(progress))
             ++unanswered;
-        results = morvane.WaitForDialog(kResults, 100);
-    }
+    });
     ASSERT_TRUE(results) << "no results dialog";
     EXPECT_EQ(unanswered, 0) << "the progress window stopped answering";
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(progress); }, 5000)) << "the progress window outlived the digests";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #include "Harness.h"
@@ -53,10 +54,12 @@ protected:
             }))
             return ::testing::AssertionSuccess();
         // What the clipboard holds tells a fault of the program from a change behind the test's back.
-        return ::testing::AssertionFailure() << std::hex << "MD5 box 0x" << seenMd5 << " (want 0x" << md5
-                                             << "), SHA box 0x" << seenSha << " (want 0x" << sha
-                                             << "), SHA-256 box 0x" << seenSha256 << " (want 0x" << sha256
-                                             << "); the clipboard holds \"" << ClipboardAnsi() << "\"";
+        // (An AssertionResult streams each piece on its own: std::hex must go into one stream.)
+        std::ostringstream colours;
+        colours << std::hex << "MD5 box 0x" << seenMd5 << " (want 0x" << md5 << "), SHA box 0x" << seenSha
+                << " (want 0x" << sha << "), SHA-256 box 0x" << seenSha256 << " (want 0x" << sha256 << ")";
+        return ::testing::AssertionFailure() << colours.str() << "; the clipboard holds \"" << ClipboardAnsi()
+                                             << "\"";
     }
     // Waits for the clipboard to hold the text, as a copy puts it there.
     static ::testing::AssertionResult Copied(const std::string& text)
