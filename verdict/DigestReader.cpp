@@ -254,26 +254,6 @@ std::wstring LastComponent(const std::wstring& name)
     return slash == std::wstring::npos ? name : name.substr(slash + 1);
 }
 
-// The name without a browser's duplicate marker: "tool (1).zip", "tool(2).zip" and "tool (1)"
-// are "tool.zip", "tool.zip" and "tool".
-std::wstring WithoutDuplicateMarker(const std::wstring& name)
-{
-    const size_t dot = name.rfind(L'.');
-    const size_t stemEnd = dot == std::wstring::npos || dot == 0 ? name.size() : dot;
-    if (stemEnd < 3 || name[stemEnd - 1] != L')')
-        return name;
-    size_t open = stemEnd - 1;
-    while (open > 0 && name[open - 1] >= L'0' && name[open - 1] <= L'9')
-        --open;
-    if (open == stemEnd - 1 || open == 0 || name[open - 1] != L'(')
-        return name;
-    size_t cut = open - 1;
-    if (cut > 0 && name[cut - 1] == L' ')
-        --cut;
-    if (cut == 0)
-        return name;
-    return name.substr(0, cut) + name.substr(stemEnd);
-}
 
 // The text in Unicode's composed form (NFC); a text of plain ASCII is that already.
 std::wstring Composed(const std::wstring& text)
@@ -412,6 +392,44 @@ std::wstring GroupedDigits(const std::wstring& line, size_t width)
     }
     return hex;
 }
+
+// A digest in groups, read line by line: the first line's groups tell the width, and every
+// line that goes on holds groups of that width only.
+class GroupedReading {
+public:
+    // The groups of the first line; false when they are none.
+    bool Begin(const std::wstring& groups)
+    {
+        const std::vector<std::wstring> words = Words(groups);
+        m_width = words.empty() ? 0 : words[0].size();
+        m_hex = GroupedDigits(groups, m_width);
+        return !m_hex.empty();
+    }
+    // A line that may go on with more groups; false when it does not. Past the longest digest
+    // nothing more is read: it is none.
+    bool GoOn(const std::wstring& line)
+    {
+        if (m_hex.size() > static_cast<size_t>(MFC::Cryptography::LongestDigestTextLength()))
+            return false;
+        const std::wstring more = GroupedDigits(line, m_width);
+        m_hex += more;
+        return !more.empty();
+    }
+    // The digest whose grouped form the groups read are, joined; or kNoChecksumDigest.
+    size_t Digest() const
+    {
+        const size_t digest = ChecksumDigestOfLength(m_hex.size());
+        for (const GroupedForm& grouped : kGroupedForms)
+            if (grouped.digest == digest && grouped.width == m_width)
+                return digest;
+        return kNoChecksumDigest;
+    }
+    const std::wstring& Hex() const { return m_hex; }
+
+private:
+    size_t m_width = 0;
+    std::wstring m_hex;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Claims.
@@ -873,31 +891,18 @@ size_t LenientReader::ReadGrouped(const std::vector<std::wstring>& lines, const 
     } else {
         return 0;
     }
-    // The first group tells the width; every group of every line has it, and the lines that go
-    // on are indented.
-    const std::vector<std::wstring> words = Words(groups);
-    const size_t width = words.empty() ? 0 : words[0].size();
-    std::wstring hex = GroupedDigits(groups, width);
-    if (hex.empty())
+    // The lines that go on are indented.
+    GroupedReading grouped;
+    if (!grouped.Begin(groups))
         return 0;
-    // Past the longest digest nothing more is read: it is none.
-    const size_t longest = static_cast<size_t>(MFC::Cryptography::LongestDigestTextLength());
     size_t end = m_line + 1;
-    for (; end < lines.size() && indented[end] && hex.size() <= longest; ++end) {
-        const std::wstring more = GroupedDigits(lines[end], width);
-        if (more.empty())
-            break;
-        hex += more;
-    }
+    while (end < lines.size() && indented[end] && grouped.GoOn(lines[end]))
+        ++end;
     // Joined, they are one digest of ours, in the groups of its form.
-    const size_t digest = ChecksumDigestOfLength(hex.size());
-    bool form = false;
-    for (const GroupedForm& grouped : kGroupedForms)
-        form = form || (grouped.digest == digest && grouped.width == width);
-    if (!form)
+    if (grouped.Digest() == kNoChecksumDigest)
         return 0;
     DigestClaim claim;
-    claim.hex = hex;
+    claim.hex = grouped.Hex();
     claim.named = true;
     claim.name = name;
     AddUnderHeading(claim);
@@ -1022,17 +1027,22 @@ std::wstring PlainName(std::wstring name)
 constexpr const wchar_t* kTags[kChecksumDigestCount] = {L"MD5", L"SHA1", L"SHA256", L"SHA512"};
 static_assert(kChecksumDigestCount == 4, "a tag for each digest");
 
-// One line, without its line end, as a claim; false when it gives none.
-bool ReadStrictLine(const std::wstring& text, size_t begin, size_t end, DigestClaim* claim)
+// A line of a checksum file without the blanks around it, and without a byte-order mark at its
+// start: two files joined each bring their mark, which then starts a line.
+std::wstring StrictLine(const std::wstring& text, size_t begin, size_t end)
 {
     while (begin < end && IsBlank(text[begin]))
         ++begin;
     while (end > begin && IsBlank(text[end - 1]))
         --end;
-    // Two files joined each bring their byte-order mark, which then starts a line.
     while (begin < end && (text[begin] == 0xFEFF || IsBlank(text[begin])))
         ++begin;
-    const std::wstring line = text.substr(begin, end - begin);
+    return text.substr(begin, end - begin);
+}
+
+// One line, as a claim; false when it gives none.
+bool ReadStrictLine(const std::wstring& line, DigestClaim* claim)
+{
     // Blank lines and comments list nothing. A line that begins with a backslash names its
     // file with escapes, which only a name with a backslash or a line break needs: no name
     // of a file beside this one.
@@ -1077,29 +1087,142 @@ bool ReadStrictLine(const std::wstring& text, size_t begin, size_t end, DigestCl
     return true;
 }
 
+// A checksum file's lines one after another, each without its line end: LF ends a line, and
+// a CR before it is dropped. A copy of the cursor reads on from where it stood.
+class LineCursor {
+public:
+    explicit LineCursor(const std::wstring& text) : m_text(&text) {}
+    // The next line; false after the last.
+    bool Next(size_t* begin, size_t* end)
+    {
+        if (m_at >= m_text->size())
+            return false;
+        size_t lineEnd = m_text->find(L'\n', m_at);
+        const size_t next = lineEnd == std::wstring::npos ? m_text->size() : lineEnd + 1;
+        if (lineEnd == std::wstring::npos)
+            lineEnd = m_text->size();
+        if (lineEnd > m_at && (*m_text)[lineEnd - 1] == L'\r')
+            --lineEnd;
+        *begin = m_at;
+        *end = lineEnd;
+        m_at = next;
+        ++m_lines;
+        return true;
+    }
+    // The number of the line last given, from 0.
+    size_t Line() const { return m_lines - 1; }
+
+private:
+    const std::wstring* m_text;
+    size_t m_at = 0;
+    size_t m_lines = 0;
+};
+
+// What gpg --print-md writes, in a checksum file: "name: " and the digest in groups, the lines
+// that go on indented; or "name:" alone on a line, the groups on the next (nameLine: that name,
+// when the line before was such a line). On a claim, the cursor stands on its last line.
+bool ReadStrictGrouped(const std::wstring& text, const std::wstring& line, const std::wstring* nameLine,
+                       LineCursor* cursor, DigestClaim* claim)
+{
+    std::wstring name, groups;
+    const size_t colon = line.rfind(L':');
+    if (colon != std::wstring::npos && colon + 1 < line.size() && IsBlank(line[colon + 1])) {
+        name = StrictLine(line, 0, colon);
+        groups = line.substr(colon + 1);
+    } else if (nameLine) {
+        name = *nameLine;
+        groups = line;
+    } else {
+        return false;
+    }
+    name = PlainName(name);
+    GroupedReading grouped;
+    if (name.empty() || !grouped.Begin(groups))
+        return false;
+    for (LineCursor next = *cursor;;) {
+        size_t begin, end;
+        if (!next.Next(&begin, &end) || begin == end || !IsBlank(text[begin]) ||
+            !grouped.GoOn(StrictLine(text, begin, end)))
+            break;
+        *cursor = next;
+    }
+    if (grouped.Digest() == kNoChecksumDigest)
+        return false;
+    claim->hex = grouped.Hex();
+    claim->name = name;
+    claim->named = true;
+    return true;
+}
+
+// The armour lines of a text with a PGP clear signature: the signed text stands between the
+// first (and the headers under it, up to a blank line) and the second.
+const wchar_t kClearSignedBegin[] = L"-----BEGIN PGP SIGNED MESSAGE-----";
+const wchar_t kSignatureBegin[] = L"-----BEGIN PGP SIGNATURE-----";
+
 std::vector<DigestClaim> ReadStrict(const std::wstring& text, const std::wstring& fileName)
 {
     std::vector<DigestClaim> claims;
-    size_t begin = 0;
-    for (size_t line = 0; begin < text.size(); ++line) {
-        size_t end = text.find(L'\n', begin);
-        const size_t next = end == std::wstring::npos ? text.size() : end + 1;
-        if (end == std::wstring::npos)
-            end = text.size();
-        if (end > begin && text[end - 1] == L'\r')
-            --end;
+    // Where the reading stands in a clear-signed text. Only the signed text is read: neither
+    // the headers ("Hash: SHA256") nor the signature, which nothing here checks.
+    enum class Armour { First, Plain, Headers, Signed } armour = Armour::First;
+    std::wstring nameLine; // a line "name:" alone, whose groups may begin on the next line
+    size_t nameLineAt = 0;
+    LineCursor cursor(text);
+    size_t begin, end;
+    while (cursor.Next(&begin, &end)) {
+        std::wstring line = StrictLine(text, begin, end);
+        const size_t number = cursor.Line();
+        if (armour == Armour::First && !line.empty())
+            armour = line == kClearSignedBegin ? Armour::Headers : Armour::Plain;
+        if (armour == Armour::Headers) {
+            if (line.empty())
+                armour = Armour::Signed;
+            continue;
+        }
+        if (armour == Armour::Signed) {
+            if (line == kSignatureBegin)
+                break;
+            // A line of the signed text that begins with '-' is escaped with "- " before it.
+            if (end - begin >= 2 && StartsWith(text, begin, L"- "))
+                line = StrictLine(text, begin + 2, end);
+        }
         DigestClaim claim;
-        if (ReadStrictLine(text, begin, end, &claim)) {
-            claim.line = line;
+        const bool afterNameLine = !nameLine.empty() && nameLineAt + 1 == number;
+        if (ReadStrictLine(line, &claim) ||
+            ReadStrictGrouped(text, line, afterNameLine ? &nameLine : nullptr, &cursor, &claim)) {
+            claim.line = number;
             claim.thisFile = claim.named && SameFileName(claim.name, fileName);
             claims.push_back(std::move(claim));
+        } else if (!line.empty() && line.back() == L':') {
+            nameLine = line.substr(0, line.size() - 1);
+            nameLineAt = number;
         }
-        begin = next;
     }
     return claims;
 }
 
 } // namespace
+
+// The name without a browser's duplicate marker: "tool (1).zip", "tool(2).zip" and "tool (1)"
+// are "tool.zip", "tool.zip" and "tool".
+std::wstring WithoutDuplicateMarker(const std::wstring& name)
+{
+    const size_t dot = name.rfind(L'.');
+    const size_t stemEnd = dot == std::wstring::npos || dot == 0 ? name.size() : dot;
+    if (stemEnd < 3 || name[stemEnd - 1] != L')')
+        return name;
+    size_t open = stemEnd - 1;
+    while (open > 0 && name[open - 1] >= L'0' && name[open - 1] <= L'9')
+        --open;
+    if (open == stemEnd - 1 || open == 0 || name[open - 1] != L'(')
+        return name;
+    size_t cut = open - 1;
+    if (cut > 0 && name[cut - 1] == L' ')
+        --cut;
+    if (cut == 0)
+        return name;
+    return name.substr(0, cut) + name.substr(stemEnd);
+}
 
 bool IsHexDigit(wchar_t c)
 {

@@ -8,11 +8,15 @@
 // Two modes read the same forms alike and differ in which they accept:
 //  - Strict, for checksum files: lines of the GNU form ("hex  name", "hex *name", the name
 //    may begin with "./"), of the BSD form with our tags ("MD5 (name) = hex", "SHA1 (...)",
-//    "SHA256 (...)", "SHA512 (...)"), and lines that are only a digest; each line ends at LF
-//    (a CR before it is dropped). Names with a folder, a drive or a stream in them, labels,
-//    tables, gpg's groups and every other form are refused, as are comments ('#'), escaped
-//    names ('\') and digests of no length of ours. A byte-order mark that starts a line (left
-//    where files were joined) is skipped.
+//    "SHA256 (...)", "SHA512 (...)"), lines that are only a digest, and gpg's groups ("name: "
+//    and groups of the width of the digest's form, the lines that go on indented, or "name:"
+//    alone on the line above); each line ends at LF (a CR before it is dropped). Names with a
+//    folder, a drive or a stream in them, labels, tables and every other form are refused, as
+//    are escaped names ('\') and digests of no length of ours; comment lines ('#') are
+//    skipped. A byte-order mark that starts a line (left where files were joined) is skipped.
+//    A text with a PGP clear signature is read between its armour lines: its headers and the
+//    signature are skipped, and its dash-escaped lines ("- ") read without the escape. The
+//    signature is not checked.
 //  - Lenient, for the clipboard: every form that people copy, as ClipboardVerdict.h lists.
 #include <array>
 #include <cstddef>
@@ -98,6 +102,10 @@ bool SplitTaggedLine(const std::wstring& line, bool openSslForm, TaggedLine* par
 // begin it and the name; with oneBlank also "hex name" with one blank (a space, a tab or a
 // no-break space), and two such blanks. False for a line of another form.
 bool SplitGnuLine(const std::wstring& line, bool oneBlank, std::wstring* hex, std::wstring* name);
+
+// The name without a browser's duplicate marker: "tool (1).zip", "tool(2).zip" and "tool (1)"
+// are "tool.zip", "tool.zip" and "tool".
+std::wstring WithoutDuplicateMarker(const std::wstring& name);
 
 // Whether Windows takes the two as the same file name: code unit by code unit, letters of any
 // script without regard to case, as the file system compares names.

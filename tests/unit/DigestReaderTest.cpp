@@ -116,6 +116,16 @@ TEST(DigestReader, StrictReadsTheFormsOfChecksumFiles)
         {"a name in another letter case names the file", kSha256 + L"  TOOL.ZIP", V{"L0 ba78/64 name=TOOL.ZIP(this)"}},
         {"GNU, SHA-512", kSha512 + L" *tool.zip\n", V{"L0 ddaf/128 name=tool.zip(this)"}},
         {"BSD, SHA512", L"SHA512 (tool.zip) = " + kSha512, V{"L0 ddaf/128 SHA512 name=tool.zip(this)"}},
+        {"gpg's groups of SHA-256", Grouped(L"tool.zip", kSha256, 8, 4), V{"L0 ba78/64 name=tool.zip(this)"}},
+        {"gpg's groups of SHA-512 among other lines",
+         L"# sums\n" + Grouped(L"other.zip", kSha512, 8, 4) + L"\r\n" + Grouped(L"tool.zip", kSha512, 8, 4) + L"\n" +
+             kSha1 + L"  tool.zip",
+         V{"L1 ddaf/128 name=other.zip", "L5 ddaf/128 name=tool.zip(this)", "L9 a999/40 name=tool.zip(this)"}},
+        {"gpg's MD5 in byte pairs", L"tool.zip: 90 01 50 98 3C D2 4F B0  D6 96 3F 7D 28 E1 7F 72",
+         V{"L0 9001/32 name=tool.zip(this)"}},
+        {"gpg's groups under a long name",
+         L"a-rather-long-file-name-for-the-release-x64.zip:\n" + Grouped(L"x", kSha1, 4, 10).substr(3),
+         V{"L1 a999/40 name=a-rather-long-file-name-for-the-release-x64.zip"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
@@ -138,13 +148,47 @@ TEST(DigestReader, StrictRefusesEveryOtherForm)
         {"a tag with a digest of another length", L"SHA256 (tool.zip) = " + kSha1, V{}},
         {"a digest of no length of ours", L"ba7816bf  tool.zip", V{}},
         {"a bare digest of no length of ours", kSha512.substr(0, 96), V{}},
-        {"gpg's groups", Grouped(L"tool.zip", kSha256, 8, 4), V{}},
         {"a table's row", L"tool.zip\t" + kSha256, V{}},
+        {"gpg's groups with a folder", Grouped(L"dl/tool.zip", kSha256, 8, 4), V{}},
+        {"gpg's groups going on without an indent", L"tool.zip: A999 3E36 4706 816A BA3E\n2571 7850 C26C 9CD0 D89D",
+         V{}},
+        {"gpg's groups of two widths", L"tool.zip: A999 3E36 4706 816A BA3E 25 71 78 50 C26C 9CD0 D89D", V{}},
+        {"SHA-1 in gpg's byte pairs", Grouped(L"tool.zip", kSha1, 2, 20), V{}},
         {"a name line and a digest", L"tool.zip:\n" + kSha256 + L"x", V{}},
         {"a lone CR does not end a line", kSha256 + L"  a.txt\r" + kSha1 + L"  tool.zip",
          V{"L0 ba78/64 name=a.txt\r" + Narrow(kSha1) + "  tool.zip"}},
     };
     for (const Case& c : refused) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(Read(c.text, ReadingMode::Strict), c.claims);
+    }
+}
+
+TEST(DigestReader, StrictReadsTheSignedTextOfAClearSignedListing)
+{
+    const std::wstring head = L"-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n";
+    const std::wstring signature = L"-----BEGIN PGP SIGNATURE-----\n\niQEzBAEBCAAdFiEE\n" + kOther256 +
+                                   L"  tool.zip\n=x4Ab\n-----END PGP SIGNATURE-----\n";
+    const Case cases[] = {
+        {"BSD lines and comments", head + L"# tool.zip: 3 bytes\nSHA256 (tool.zip) = " + kSha256 + L"\n" + signature,
+         V{"L4 ba78/64 SHA256 name=tool.zip(this)"}},
+        {"CR LF, a byte-order mark, two headers",
+         L"\xFEFF-----BEGIN PGP SIGNED MESSAGE-----\r\nHash: SHA256\r\nCharset: UTF-8\r\n\r\n" + kSha256 +
+             L"  tool.zip\r\n" + signature,
+         V{"L4 ba78/64 name=tool.zip(this)"}},
+        // A line of the signed text that begins with '-' is escaped, even one that looks like
+        // the signature's armour; the listing goes on after it.
+        {"dash-escaped lines", head + L"- ----- tool 1.0 -----\n- -----BEGIN PGP SIGNATURE-----\n" + kSha256 +
+                                   L"  tool.zip\n" + signature,
+         V{"L5 ba78/64 name=tool.zip(this)"}},
+        {"a dash-escaped listing line", head + L"- " + kSha1 + L"  tool.zip\n" + signature,
+         V{"L3 a999/40 name=tool.zip(this)"}},
+        // Without its armour first, a text is read as it stands.
+        {"armour after the first line", L"# sums\n" + head + kSha256 + L"  tool.zip\n" + signature,
+         V{"L4 ba78/64 name=tool.zip(this)", "L8 0b78/64 name=tool.zip(this)"}},
+        {"no signature after the signed text", head + kSha256 + L"  tool.zip\n", V{"L3 ba78/64 name=tool.zip(this)"}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         EXPECT_EQ(Read(c.text, ReadingMode::Strict), c.claims);
     }
