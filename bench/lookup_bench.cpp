@@ -1,5 +1,5 @@
 // What the dialog's thread does when the reading of the checksum files ends late: with a
-// listing of 16 MiB under each of the names looked for beside the file, and in a folder that
+// listing of 16 MiB under each of the 16 checksum files' names at most read beside the file, and in a folder that
 // holds the file alone. The reading runs on its own thread, as in the program, while this
 // thread stands in for the dialog's: it handles its messages, answers a timer every 10 ms, and
 // once the reading tells it is done makes the checksum line as the dialog does. Prints, as
@@ -152,8 +152,16 @@ int wmain(int argc, wchar_t** argv)
         made.push_back(folder + L"\\tool.zip");
         WriteBytes(made.back(), "abc");
     }
-    for (const ChecksumFileCandidate& candidate : ChecksumFileCandidates(L"tool.zip")) {
-        made.push_back(full + L"\\" + candidate.name);
+    // As many checksum files as are read, of the names found first and last.
+    const wchar_t* const names[] = {L"tool.zip.md5",     L"tool.zip.sha1",      L"tool.zip.sha256",
+                                    L"tool.zip.sha512",  L"tool.zip.sha256sum", L"tool.zip.sha256.txt",
+                                    L"tool_checksums.txt", L"tool-SHA256SUMS",  L"checksums.txt",
+                                    L"CHECKSUMS",        L"MD5SUMS",            L"SHA1SUMS",
+                                    L"SHA256SUMS",       L"SHA512SUMS",         L"SHASUMS256.txt",
+                                    L"sha256sum.txt"};
+    static_assert(sizeof(names) / sizeof(names[0]) == kMostChecksumFilesRead, "as many as are read");
+    for (const wchar_t* name : names) {
+        made.push_back(full + L"\\" + name);
         if (!WriteBytes(made.back(), listing)) {
             std::fprintf(stderr, "lookup_bench: cannot write the listings\n");
             return 1;

@@ -114,6 +114,25 @@ std::wstring AfxSysnativeAsSystem32(const std::wstring& path, const std::wstring
     return path.substr(0, start) + folder + L"\\System32" + path.substr(end);
 }
 
+namespace {
+
+// The path as the calls under the redirection given must name it: where it is off, a
+// Sysnative path by the name System32, which it then has.
+std::wstring PathInView(const std::wstring& path, const FileSystemRedirectionOff& redirectionOff)
+{
+    if (!redirectionOff.IsOff())
+        return path;
+    wchar_t windows[MAX_PATH] = {};
+    const UINT length = ::GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring full = FullPath(path);
+    if (length == 0 || length >= MAX_PATH || full.empty())
+        return path;
+    const std::wstring mapped = AfxSysnativeAsSystem32(full, std::wstring(windows, length));
+    return mapped != full ? mapped : path;
+}
+
+} // namespace
+
 HANDLE AfxOpenFileForReading(const std::wstring& path, DWORD flagsAndAttributes, FileSystemView view,
                              DWORD share)
 {
@@ -123,21 +142,26 @@ HANDLE AfxOpenFileForReading(const std::wstring& path, DWORD flagsAndAttributes,
     }
     // Redirection is off only for the open itself: the handle stays valid after it, and
     // nothing else this thread does (loading a library, say) must see System32 unredirected.
+    // Sysnative exists only while the redirection is on: without it, its name is System32.
     FileSystemRedirectionOff redirectionOff;
-    std::wstring named = path;
-    if (redirectionOff.IsOff()) {
-        // Sysnative exists only while the redirection is on: without it, its name is System32.
-        wchar_t windows[MAX_PATH] = {};
-        const UINT length = ::GetWindowsDirectoryW(windows, MAX_PATH);
-        const std::wstring full = FullPath(path);
-        if (length > 0 && length < MAX_PATH && !full.empty()) {
-            const std::wstring mapped = AfxSysnativeAsSystem32(full, std::wstring(windows, length));
-            if (mapped != full)
-                named = mapped;
-        }
-    }
-    return ::CreateFileW(AfxExtendedLengthPath(named).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                         flagsAndAttributes, nullptr);
+    return ::CreateFileW(AfxExtendedLengthPath(PathInView(path, redirectionOff)).c_str(), GENERIC_READ, share,
+                         nullptr, OPEN_EXISTING, flagsAndAttributes, nullptr);
+}
+
+HANDLE AfxFindFirstEntry(const std::wstring& folder, WIN32_FIND_DATAW* entry, FileSystemView view)
+{
+    // The folder of a name without one is the current folder.
+    const std::wstring pattern = (folder.empty() ? std::wstring(L".") : folder) + L"\\*";
+    auto find = [&](const std::wstring& named) {
+        return ::FindFirstFileExW(AfxExtendedLengthPath(named).c_str(), FindExInfoBasic, entry,
+                                  FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    };
+    if (view == FileSystemView::Process)
+        return find(pattern);
+    // As for opening: only the start of the listing sees the system's own view; the handle
+    // lists the folder it opened.
+    FileSystemRedirectionOff redirectionOff;
+    return find(PathInView(pattern, redirectionOff));
 }
 
 DWORD AfxGetLongPathName(const wchar_t* path, wchar_t* buffer, DWORD size, FileSystemView view)

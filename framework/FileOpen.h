@@ -29,6 +29,11 @@ HANDLE AfxOpenFileForReading(const std::wstring& path, DWORD flagsAndAttributes,
                              FileSystemView view = FileSystemView::Process,
                              DWORD shareMode = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 
+// Starts listing the entries of a folder (of any length, read in the view given) with
+// FindFirstFileExW: the basic information only (no short names), in large batches. The find
+// handle (for FindNextFileW and FindClose), or INVALID_HANDLE_VALUE; the first entry in *entry.
+HANDLE AfxFindFirstEntry(const std::wstring& folder, WIN32_FIND_DATAW* entry, FileSystemView view);
+
 // GetLongPathNameW with the path read in the view given: same arguments and result.
 DWORD AfxGetLongPathName(const wchar_t* path, wchar_t* buffer, DWORD size, FileSystemView view);
 

@@ -1,6 +1,7 @@
 #include "tasks/ChecksumLookup.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,10 @@
 #include "verdict/PathFunctions.h"
 
 namespace {
+
+// The attributes of a cloud store's placeholders, which older headers lack.
+constexpr DWORD kRecallOnOpen = 0x00040000;       // FILE_ATTRIBUTE_RECALL_ON_OPEN
+constexpr DWORD kRecallOnDataAccess = 0x00400000; // FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS
 
 struct FileState {
     ULONGLONG size;
@@ -124,6 +129,24 @@ ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view,
     return ChecksumFileRead::Read;
 }
 
+bool IsPlaceholderEntry(const WIN32_FIND_DATAW& entry)
+{
+    return (entry.dwFileAttributes & (kRecallOnDataAccess | kRecallOnOpen | FILE_ATTRIBUTE_OFFLINE)) != 0;
+}
+
+bool ChecksumFileOfEntry(const WIN32_FIND_DATAW& entry, const std::wstring& fileName, ChecksumFileListed* listed)
+{
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return false;
+    const std::wstring name(entry.cFileName, ::wcsnlen(entry.cFileName, MAX_PATH));
+    const ChecksumFileName kind = ClassifyChecksumFileName(name, fileName);
+    if (!kind.checksumFile)
+        return false;
+    listed->entry = {name, kind};
+    listed->placeholder = IsPlaceholderEntry(entry);
+    return true;
+}
+
 std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& filePath, FileSystemView view)
 {
     std::vector<ChecksumFileFound> found;
@@ -131,18 +154,48 @@ std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& fileP
     const std::wstring folder = GetFolderFromPath(filePath);
     if (fileName.empty())
         return found;
-    for (const ChecksumFileCandidate& candidate : ChecksumFileCandidates(fileName)) {
-        ChecksumFileFound file{std::wstring(), candidate.bareDigest, {}};
-        const std::wstring path = folder.empty() ? candidate.name : folder + L"\\" + candidate.name;
-        std::string bytes;
-        const ChecksumFileRead read = ReadChecksumFile(path, view, &bytes, &file.name);
-        if (read == ChecksumFileRead::Missing)
+    // The folder once, by name and attributes: they alone tell a checksum file.
+    std::vector<ChecksumFileListed> listed;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = AfxFindFirstEntry(folder, &entry, view);
+    if (find == INVALID_HANDLE_VALUE)
+        return found;
+    do {
+        ChecksumFileListed file;
+        if (ChecksumFileOfEntry(entry, fileName, &file))
+            listed.push_back(std::move(file));
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+
+    std::stable_sort(listed.begin(), listed.end(), [](const ChecksumFileListed& a, const ChecksumFileListed& b) {
+        return ChecksumFileReadsBefore(a.entry, b.entry);
+    });
+    size_t opened = 0;
+    for (const ChecksumFileListed& listedFile : listed) {
+        const ChecksumFileEntry& checksumFile = listedFile.entry;
+        ChecksumFileFound file{checksumFile.name, checksumFile.kind.kind, {}};
+        if (listedFile.placeholder) {
+            file.fault = ChecksumFileFault::NotDownloaded;
+            found.push_back(std::move(file));
             continue;
+        }
+        if (opened == kMostChecksumFilesRead) {
+            file.fault = ChecksumFileFault::TooMany;
+            found.push_back(std::move(file));
+            continue;
+        }
+        ++opened;
+        const std::wstring path = folder.empty() ? checksumFile.name : folder + L"\\" + checksumFile.name;
+        std::string bytes;
+        std::wstring spelt;
+        const ChecksumFileRead read = ReadChecksumFile(path, view, &bytes, &spelt);
+        if (read == ChecksumFileRead::Missing)
+            continue; // gone since the listing
         file.fault = FaultOf(read);
         // Read here, on the reading's own thread: up to 16 MiB of text becomes the few lines
         // about this file, and the bytes go.
         if (file.fault == ChecksumFileFault::None)
-            file.claims = ChecksumFileClaims(bytes.data(), bytes.size(), fileName, candidate.bareDigest, &file.fault);
+            file.claims = ChecksumFileClaims(bytes.data(), bytes.size(), fileName, file.kind, &file.fault);
         found.push_back(std::move(file));
     }
     return found;
@@ -156,7 +209,7 @@ std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<Checks
         ChecksumFileVerdict verdict{file.name, {}, file.fault};
         verdict.verdicts.fill(Verdict::None);
         if (verdict.fault == ChecksumFileFault::None)
-            verdict.verdicts = ChecksumClaimVerdicts(file.claims, file.bareDigest, digests);
+            verdict.verdicts = ChecksumClaimVerdicts(file.claims, file.kind, digests);
         bool lists = verdict.fault != ChecksumFileFault::None;
         for (Verdict v : verdict.verdicts)
             lists = lists || v != Verdict::None;

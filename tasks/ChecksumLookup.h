@@ -1,7 +1,10 @@
 #pragma once
-// Finding the checksum files beside a file and reading what they say about it. Only the
-// names ChecksumFileCandidates gives are tried, each opened by its own name in the file's own
-// folder: the folder is never listed, and no name inside a checksum file is ever opened.
+// Finding the checksum files beside a file and reading what they say about it. The file's
+// folder is listed once; an entry is a checksum file by its name alone
+// (ClassifyChecksumFileName), and no other entry costs a further call. Of the checksum files,
+// placeholders of files kept online are not opened, since opening one downloads it; the others
+// are read in the order of SortChecksumFiles, at most kMostChecksumFilesRead of them. No name
+// inside a checksum file is ever opened.
 #include <windows.h>
 
 #include <functional>
@@ -34,14 +37,29 @@ ChecksumFileRead ReadChecksumFile(const std::wstring& path, FileSystemView view,
 // that can speak for the file (its bytes are not kept); or not read or no checksum text, and
 // why.
 struct ChecksumFileFound {
-    std::wstring name; // as the file system spells it
-    size_t bareDigest; // of its candidate
+    std::wstring name; // as the folder's listing spells it
+    ChecksumFileKind kind; // what its name tells
     std::vector<DigestClaim> claims;
     ChecksumFileFault fault = ChecksumFileFault::None; // with no claims when not None
 };
 
-// The checksum files beside the file at filePath, in the order of ChecksumFileCandidates:
-// those read whole and unchanged, and those that are there but could not be.
+// Whether an entry of a folder's listing is a placeholder whose data is not on this computer:
+// a file of a cloud store that opening, or reading, would download (its attributes have
+// FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS, FILE_ATTRIBUTE_RECALL_ON_OPEN or FILE_ATTRIBUTE_OFFLINE).
+bool IsPlaceholderEntry(const WIN32_FIND_DATAW& entry);
+
+// A checksum file that the folder's listing holds.
+struct ChecksumFileListed {
+    ChecksumFileEntry entry;
+    bool placeholder = false; // not to be opened: see IsPlaceholderEntry
+};
+// What an entry of the listing of the folder of the file named fileName is to it: false for a
+// folder and for a name of no checksum file; otherwise *listed says which it is.
+bool ChecksumFileOfEntry(const WIN32_FIND_DATAW& entry, const std::wstring& fileName, ChecksumFileListed* listed);
+
+// The checksum files beside the file at filePath, in the order of SortChecksumFiles: those
+// read whole and unchanged, those that are there but could not be, and those not read (a
+// placeholder, or one after the first kMostChecksumFilesRead read), with why.
 std::vector<ChecksumFileFound> ReadChecksumFilesBeside(const std::wstring& filePath, FileSystemView view);
 // What the files say about the file they were read for, in their order: those that list it,
 // and those that could not be read or whose bytes are no checksum text, with why. Only their
@@ -56,8 +74,8 @@ std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePat
 // they usually open with the line in place: a longer reading adds it once it ends.
 constexpr DWORD kChecksumFileShortWaitMs = 300;
 
-// ReadChecksumFilesBeside on a thread of its own, started at once: the names are looked for
-// while the digests are computed and the dialog is made. Nothing here waits for the reading
+// ReadChecksumFilesBeside on a thread of its own, started at once: the folder is listed and
+// its checksum files read while the digests are computed and the dialog is made. Nothing here waits for the reading
 // unless asked to, and then only a given time.
 class CChecksumFileTask {
 public:

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "crypto/DigestAlgorithms.h"
@@ -14,6 +15,29 @@ static_assert(kChecksumDigestCount == 4, "an extension for each digest below");
 
 // The extension of <file>.<alg>, by digest.
 constexpr const wchar_t* kExtensions[kChecksumDigestCount] = {L".md5", L".sha1", L".sha256", L".sha512"};
+
+// The words for each digest in checksum files' names ("SHA256SUMS", "tool.zip.sha256"); they
+// compare without regard to case.
+constexpr const wchar_t* kAlgorithmWords[kChecksumDigestCount] = {L"md5", L"sha1", L"sha256", L"sha512"};
+
+// CompareStringOrdinal's answer for the two names, letter case aside or not.
+int CompareNames(const std::wstring& a, const std::wstring& b, bool ignoreCase)
+{
+    const int limit = 0x7FFFFFFF;
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(std::min<size_t>(a.size(), limit)), b.c_str(),
+                                  static_cast<int>(std::min<size_t>(b.size(), limit)), ignoreCase ? TRUE : FALSE);
+}
+
+// Whether the name of a release's listing (what its pattern leaves: "tool_1.0" of
+// tool_1.0_checksums.txt) begins with the file's stem, its name up to the first '.', '-', '_'
+// or space ("tool" of tool_1.0_linux.zip), the stem followed by the end or one of those.
+bool SharesStem(const std::wstring& release, const std::wstring& fileName)
+{
+    const size_t stemEnd = std::min(fileName.find_first_of(L".-_ "), fileName.size());
+    if (stemEnd == 0 || release.size() < stemEnd || !SameFileName(release.substr(0, stemEnd), fileName.substr(0, stemEnd)))
+        return false;
+    return release.size() == stemEnd || std::wstring(L".-_ ").find(release[stemEnd]) != std::wstring::npos;
+}
 
 // A character no text file holds: a control character other than tab and the line ends.
 bool IsBinary(unsigned c)
@@ -109,6 +133,8 @@ const wchar_t* FaultText(ChecksumFileFault fault)
         return L"a line too long";
     case ChecksumFileFault::None:
     case ChecksumFileFault::Unreadable:
+    case ChecksumFileFault::NotDownloaded:
+    case ChecksumFileFault::TooMany:
         break;
     }
     return L"read error";
@@ -126,6 +152,24 @@ std::wstring JoinDigestNames(const std::vector<size_t>& digests)
     return joined;
 }
 
+// The checksum files at most named in one sentence; the others are counted.
+constexpr size_t kNamesInSentence = 3;
+
+// "a was not read: why.", "a and b were not read: why.", "a, b, c and 4 more were not read: why."
+std::wstring NotReadSentence(const std::vector<std::wstring>& names, const std::wstring& why)
+{
+    const size_t named = names.size() > kNamesInSentence + 1 ? kNamesInSentence : names.size();
+    std::wstring sentence;
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0)
+            sentence += i + 1 == named && named == names.size() ? L" and " : L", ";
+        sentence += names[i];
+    }
+    if (named < names.size())
+        sentence += L" and " + std::to_wstring(names.size() - named) + L" more";
+    return sentence + (names.size() == 1 ? L" was" : L" were") + L" not read: " + why + L".";
+}
+
 } // namespace
 
 const wchar_t* ChecksumDigestName(size_t digest)
@@ -138,18 +182,85 @@ const wchar_t* ChecksumFileExtension(size_t digest)
     return digest < kChecksumDigestCount ? kExtensions[digest] : L"";
 }
 
-std::vector<ChecksumFileCandidate> ChecksumFileCandidates(const std::wstring& fileName)
+ChecksumFileName ClassifyChecksumFileName(const std::wstring& entry, const std::wstring& fileName)
 {
-    std::vector<ChecksumFileCandidate> candidates;
-    for (size_t d : {kChecksumSHA256, kChecksumSHA1, kChecksumMD5})
-        candidates.push_back({fileName + kExtensions[d], d});
-    for (const wchar_t* sums : {L"SHA256SUMS", L"SHA1SUMS", L"MD5SUMS"}) {
-        candidates.push_back({sums, kNoChecksumDigest});
-        candidates.push_back({std::wstring(sums) + L".txt", kNoChecksumDigest});
+    ChecksumFileName found;
+    if (fileName.empty() || SameFileName(entry, fileName))
+        return found;
+    const std::wstring name = WithoutDuplicateMarker(entry);
+    auto is = [&](const std::wstring& pattern) { return SameFileName(name, pattern); };
+    auto take = [&](size_t digest, bool bare, ChecksumFileRank rank) {
+        found.checksumFile = true;
+        found.kind = {digest, bare};
+        found.rank = rank;
+        return found;
+    };
+
+    // The file's own: <file>.<alg>, <file>.<alg>sum, <file>.<alg>.txt.
+    if (name.size() > fileName.size() + 1 && name[fileName.size()] == L'.' &&
+        SameFileName(name.substr(0, fileName.size()), fileName)) {
+        const std::wstring extension = name.substr(fileName.size() + 1);
+        for (size_t d = 0; d < kChecksumDigestCount; ++d) {
+            const std::wstring alg = kAlgorithmWords[d];
+            for (const std::wstring& own : {alg, alg + L"sum", alg + L".txt"})
+                if (SameFileName(extension, own))
+                    return take(d, true, ChecksumFileRank::OwnFile);
+        }
     }
-    for (const wchar_t* sum : {L"sha256sum.txt", L"sha1sum.txt", L"md5sum.txt"})
-        candidates.push_back({sum, kNoChecksumDigest});
-    return candidates;
+
+    // Names of their own.
+    for (size_t d = 0; d < kChecksumDigestCount; ++d) {
+        const std::wstring alg = kAlgorithmWords[d];
+        if (is(alg + L"sums") || is(alg + L"sums.txt") || is(alg + L"sum.txt") || is(L"checksums." + alg))
+            return take(d, false, ChecksumFileRank::Other);
+    }
+    if (is(L"shasums256.txt"))
+        return take(kChecksumSHA256, false, ChecksumFileRank::Other);
+    if (is(L"shasums512.txt"))
+        return take(kChecksumSHA512, false, ChecksumFileRank::Other);
+    if (is(L"checksums.txt") || is(L"checksums") || is(L"checksum"))
+        return take(kNoChecksumDigest, false, ChecksumFileRank::Other);
+
+    // Names of a release: what stands before a suffix or after a prefix names it.
+    struct Pattern {
+        std::wstring text;
+        bool prefix;
+        size_t digest;
+    };
+    std::vector<Pattern> patterns = {{L"_checksums.txt", false, kNoChecksumDigest},
+                                     {L"-checksums.txt", false, kNoChecksumDigest},
+                                     {L"-checksum", false, kNoChecksumDigest},
+                                     {L"checksum.sha256-", true, kChecksumSHA256},
+                                     {L"checksum.sha512-", true, kChecksumSHA512}};
+    for (size_t d = 0; d < kChecksumDigestCount; ++d) {
+        patterns.push_back({std::wstring(L"_") + kAlgorithmWords[d] + L"sums", false, d});
+        patterns.push_back({std::wstring(L"-") + kAlgorithmWords[d] + L"sums", false, d});
+    }
+    for (const Pattern& pattern : patterns) {
+        const size_t n = pattern.text.size();
+        if (name.size() <= n)
+            continue;
+        const size_t at = pattern.prefix ? 0 : name.size() - n;
+        if (!SameFileName(name.substr(at, n), pattern.text))
+            continue;
+        const std::wstring release = pattern.prefix ? name.substr(n) : name.substr(0, at);
+        return take(pattern.digest, false,
+                    SharesStem(release, fileName) ? ChecksumFileRank::SameStem : ChecksumFileRank::Other);
+    }
+    return found;
+}
+
+bool ChecksumFileReadsBefore(const ChecksumFileEntry& a, const ChecksumFileEntry& b)
+{
+    if (a.kind.rank != b.kind.rank)
+        return a.kind.rank < b.kind.rank;
+    const int order = CompareNames(a.name, b.name, true);
+    return order != CSTR_EQUAL ? order == CSTR_LESS_THAN : CompareNames(a.name, b.name, false) == CSTR_LESS_THAN;
+}
+
+void SortChecksumFiles(std::vector<ChecksumFileEntry>* entries)
+{
+    std::stable_sort(entries->begin(), entries->end(), ChecksumFileReadsBefore);
 }
 
 bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, ChecksumFileFault* fault)
@@ -194,18 +305,20 @@ bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, Chec
     return true;
 }
 
-ChecksumVerdicts ChecksumClaimVerdicts(const std::vector<DigestClaim>& claims, size_t bareDigest,
+ChecksumVerdicts ChecksumClaimVerdicts(const std::vector<DigestClaim>& claims, const ChecksumFileKind& kind,
                                        const ComputedDigests& digests)
 {
     ChecksumVerdicts verdicts;
     verdicts.fill(Verdict::None);
     for (const DigestClaim& claim : claims) {
-        // A tag names the digest; otherwise its length tells it.
-        const size_t digest =
-            claim.label.kind == DigestLabelKind::Ours ? claim.label.digest : ChecksumDigestOfLength(claim.hex.size());
-        if (digest == kNoChecksumDigest || digests[digest].empty())
+        // A tag names the digest; otherwise the checksum file's name; otherwise its length.
+        const size_t ofLength = ChecksumDigestOfLength(claim.hex.size());
+        const size_t digest = claim.label.kind == DigestLabelKind::Ours ? claim.label.digest
+                              : kind.digest != kNoChecksumDigest      ? kind.digest
+                                                                      : ofLength;
+        if (digest == kNoChecksumDigest || digest != ofLength || digests[digest].empty())
             continue;
-        if (claim.bare ? digest != bareDigest : !claim.thisFile)
+        if (claim.bare ? !kind.bareCounts : !claim.thisFile)
             continue;
         Verdict& verdict = verdicts[digest];
         // Listed twice, the file matches only if both listings do.
@@ -217,27 +330,28 @@ ChecksumVerdicts ChecksumClaimVerdicts(const std::vector<DigestClaim>& claims, s
     return verdicts;
 }
 
-ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName, size_t bareDigest,
-                                      const ComputedDigests& digests)
+ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName,
+                                      const ChecksumFileKind& kind, const ComputedDigests& digests)
 {
-    return ChecksumClaimVerdicts(ReadDigestText(text, fileName, ReadingMode::Strict).claims, bareDigest, digests);
+    return ChecksumClaimVerdicts(ReadDigestText(text, fileName, ReadingMode::Strict).claims, kind, digests);
 }
 
 std::vector<DigestClaim> ChecksumFileClaims(const void* bytes, size_t size, const std::wstring& fileName,
-                                            size_t bareDigest, ChecksumFileFault* fault)
+                                            const ChecksumFileKind& kind, ChecksumFileFault* fault)
 {
     std::vector<DigestClaim> kept;
     std::wstring text;
     if (!DecodeChecksumText(bytes, size, &text, fault))
         return kept;
     for (DigestClaim& claim : ReadDigestText(text, fileName, ReadingMode::Strict).claims)
-        if (claim.bare ? bareDigest != kNoChecksumDigest : claim.thisFile)
+        if (claim.bare ? kind.bareCounts : claim.thisFile)
             kept.push_back(std::move(claim));
     return kept;
 }
 
 ChecksumVerdicts ChecksumFileVerdicts(const void* bytes, size_t size, const std::wstring& fileName,
-                                      size_t bareDigest, const ComputedDigests& digests, ChecksumFileFault* fault)
+                                      const ChecksumFileKind& kind, const ComputedDigests& digests,
+                                      ChecksumFileFault* fault)
 {
     std::wstring text;
     if (!DecodeChecksumText(bytes, size, &text, fault)) {
@@ -245,14 +359,19 @@ ChecksumVerdicts ChecksumFileVerdicts(const void* bytes, size_t size, const std:
         none.fill(Verdict::None);
         return none;
     }
-    return ChecksumTextVerdicts(text, fileName, bareDigest, digests);
+    return ChecksumTextVerdicts(text, fileName, kind, digests);
 }
 
 ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& files)
 {
     std::wstring differ, unread, agree;
+    std::vector<std::wstring> online, beyond; // not read on purpose, named together
     bool anyMatch = false, anyMismatch = false;
     for (const ChecksumFileVerdict& file : files) {
+        if (file.fault == ChecksumFileFault::NotDownloaded || file.fault == ChecksumFileFault::TooMany) {
+            (file.fault == ChecksumFileFault::TooMany ? beyond : online).push_back(file.name);
+            continue;
+        }
         if (file.fault != ChecksumFileFault::None) {
             unread += (unread.empty() ? L"" : L" ") + file.name + L" could not be read: " + FaultText(file.fault) + L".";
             continue;
@@ -275,6 +394,14 @@ ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& f
             agree += (agree.empty() ? L"" : L" ") + file.name + L" lists this file: " + match + L".";
         }
     }
+    if (!online.empty())
+        unread += (unread.empty() ? L"" : L" ") + NotReadSentence(online, L"online only, and reading " +
+                                                                     std::wstring(online.size() == 1 ? L"it" : L"them") +
+                                                                     L" would download " +
+                                                                     (online.size() == 1 ? L"it" : L"them"));
+    if (!beyond.empty())
+        unread += (unread.empty() ? L"" : L" ") +
+                  NotReadSentence(beyond, L"only " + std::to_wstring(kMostChecksumFilesRead) + L" checksum files are read");
     ChecksumSummary summary;
     if (anyMismatch)
         summary.verdict = Verdict::Mismatch;

@@ -1,6 +1,6 @@
 #pragma once
 // Checksum files that sit beside a file (SHA256SUMS, tool.zip.sha256, md5sum.txt, ...): the
-// names looked for, how their bytes are decoded, what their claims (read by DigestReader.h in
+// names that are checksum files and their order, how their bytes are decoded, what their claims (read by DigestReader.h in
 // strict mode) say about the file and the one line that tells the user. Plain functions over
 // names, text and bytes; nothing here opens a file.
 #include <array>
@@ -24,14 +24,55 @@ using ComputedDigests = std::array<std::wstring, kChecksumDigestCount>;
 // of it matches, Mismatch when any does not, None when none lists it.
 using ChecksumVerdicts = std::array<Verdict, kChecksumDigestCount>;
 
-// A name to look for in the file's folder, and the digest that a bare digest in that file
-// stands for: only in <file>.<alg>; kNoChecksumDigest elsewhere.
-struct ChecksumFileCandidate {
-    std::wstring name;
-    size_t bareDigest;
+// What a checksum file's name tells about reading it: the digest it names (SHA512SUMS,
+// CHECKSUM.SHA512-..., <file>.sha512), which then decides the digest of every line without a
+// tag; and whether a line that is only a digest lists the file, which it does only in the
+// checksum files of the file alone (<file>.<alg>, <file>.<alg>sum, <file>.<alg>.txt).
+struct ChecksumFileKind {
+    size_t digest = kNoChecksumDigest;
+    bool bareCounts = false;
 };
-// Every name to look for beside the file of that name, in the order they are tried.
-std::vector<ChecksumFileCandidate> ChecksumFileCandidates(const std::wstring& fileName);
+// The kind of <file>.<alg>, whose bare digest is of that digest.
+inline ChecksumFileKind OwnChecksumFileKind(size_t digest)
+{
+    return {digest, true};
+}
+
+// Where a checksum file comes in the order of reading: the file's own (<file>.*) first, then
+// the listings of the file's release (their name begins as the file's name does:
+// tool_1.0_checksums.txt beside tool_1.0_linux.zip), then the rest; alphabetically within each.
+enum class ChecksumFileRank { OwnFile, SameStem, Other };
+
+// A name in the file's folder, as a checksum file of the file or not.
+struct ChecksumFileName {
+    bool checksumFile = false;
+    ChecksumFileKind kind;
+    ChecksumFileRank rank = ChecksumFileRank::Other;
+};
+// What the name of an entry in the folder of the file named fileName is to that file. Names
+// compare as Windows compares them (letter case aside), after a browser's duplicate marker
+// ("checksums (1).txt") is taken out. The checksum files are:
+//   <file>.<alg>, <file>.<alg>sum, <file>.<alg>.txt          (alg: md5, sha1, sha256, sha512)
+//   <ALG>SUMS, <ALG>SUMS.txt, <alg>sum.txt, SHASUMS256.txt, SHASUMS512.txt
+//   checksums.txt, CHECKSUMS, CHECKSUM, checksums.<alg>
+//   ..._checksums.txt, ...-checksums.txt, ..._<ALG>SUMS, ...-<ALG>SUMS, ...-CHECKSUM,
+//   CHECKSUM.SHA256-..., CHECKSUM.SHA512-...
+// where "..." is one character or more. The file itself is none.
+ChecksumFileName ClassifyChecksumFileName(const std::wstring& name, const std::wstring& fileName);
+
+// A checksum file found in the folder, and what its name tells.
+struct ChecksumFileEntry {
+    std::wstring name;
+    ChecksumFileName kind;
+};
+// Sorts the entries into the order they are read in: by rank, then by name as Windows
+// compares names (letter case aside; names that differ only in case by their code units).
+void SortChecksumFiles(std::vector<ChecksumFileEntry>* entries);
+// Whether a comes before b in that order.
+bool ChecksumFileReadsBefore(const ChecksumFileEntry& a, const ChecksumFileEntry& b);
+
+// At most this many checksum files beside a file are read; the others are named as not read.
+constexpr size_t kMostChecksumFilesRead = 16;
 
 // A larger checksum file is not read.
 constexpr size_t kLargestChecksumFile = 16 * 1024 * 1024;
@@ -51,6 +92,8 @@ enum class ChecksumFileFault {
     Binary,      // a NUL or another control character than tab, CR and LF
     BadEncoding, // neither valid UTF-8 nor UTF-16 with its byte-order mark
     LongLine,    // a line longer than kLongestChecksumLine
+    NotDownloaded, // a placeholder of a file kept online: opening it would download it
+    TooMany,     // more than kMostChecksumFilesRead checksum files: not read
 };
 
 // The text of a checksum file's bytes: UTF-8 with or without its byte-order mark, or UTF-16
@@ -60,27 +103,29 @@ enum class ChecksumFileFault {
 // given, says which (None for a text).
 bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, ChecksumFileFault* fault = nullptr);
 
-// What a checksum text says about the file named fileName. A line lists the file when it is
-//   <hex>  <name>, <hex> *<name> (the name may begin with ./), or
-//   MD5 (<name>) = <hex>, SHA1 (...) = ..., SHA256 (...) = ..., SHA512 (...) = ...
-// with this file's name and a digest of a computed digest's length (of the named one in the
-// second form); or, when bareDigest names a digest, only that digest's hexadecimal text.
+// What a checksum text (read as DigestReader.h's strict mode reads it) says about the file
+// named fileName. A line lists the file when it is
+//   <hex>  <name>, <hex> *<name> (the name may begin with ./),
+//   MD5 (<name>) = <hex>, SHA1 (...) = ..., SHA256 (...) = ..., SHA512 (...) = ..., or
+//   <name>: <hex in groups>, perhaps over several lines,
+// with this file's name; or, where the kind lets bare digests count, only a digest. The tag
+// decides a line's digest; without one, the digest the checksum file's name tells; without
+// that, the digest's length. A digest of another length than its digest's lists nothing.
 // Names with a folder in them never list the file. Digests compare without regard to case.
-// Byte-order marks at the start of a line (left where files were joined) are skipped.
-ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName, size_t bareDigest,
-                                      const ComputedDigests& digests);
+ChecksumVerdicts ChecksumTextVerdicts(const std::wstring& text, const std::wstring& fileName,
+                                      const ChecksumFileKind& kind, const ComputedDigests& digests);
 // The claims of a checksum file's bytes that can speak for the file named fileName: the lines
-// that name it and, where bareDigest names a digest, the bare digests. None when the bytes are
+// that name it and, where the kind lets them count, the bare digests. None when the bytes are
 // no checksum text, and then *fault, when given, says why. The bytes may be dropped after.
 std::vector<DigestClaim> ChecksumFileClaims(const void* bytes, size_t size, const std::wstring& fileName,
-                                            size_t bareDigest, ChecksumFileFault* fault = nullptr);
-// What such claims (of a file whose bare digests stand for bareDigest) say of the digests.
-ChecksumVerdicts ChecksumClaimVerdicts(const std::vector<DigestClaim>& claims, size_t bareDigest,
+                                            const ChecksumFileKind& kind, ChecksumFileFault* fault = nullptr);
+// What such claims (of a checksum file of that kind) say of the digests.
+ChecksumVerdicts ChecksumClaimVerdicts(const std::vector<DigestClaim>& claims, const ChecksumFileKind& kind,
                                        const ComputedDigests& digests);
 // The same from the checksum file's bytes: no verdict at all when they are no checksum text,
 // and then *fault, when given, says why.
 ChecksumVerdicts ChecksumFileVerdicts(const void* bytes, size_t size, const std::wstring& fileName,
-                                      size_t bareDigest, const ComputedDigests& digests,
+                                      const ChecksumFileKind& kind, const ComputedDigests& digests,
                                       ChecksumFileFault* fault = nullptr);
 
 // What one checksum file beside the file says about it, or why it says nothing.
@@ -95,10 +140,14 @@ struct ChecksumFileVerdict {
 // a checksum file could not be read, since it might have said otherwise; Match when every
 // listed digest matches; None (and no text) when no checksum file lists the file and none
 // could not be read. The text names each checksum file that lists the file and each digest
-// it lists, those that differ first, then each that could not be read, with why:
+// it lists, those that differ first, then each that could not be read, with why, then those
+// not read on purpose, together by why:
 //   "SHA256SUMS lists this file: SHA-256 matches."
 //   "tool.zip.sha256 lists a different SHA-256."
 //   "SHA256SUMS could not be read: locked."
+//   "tool.zip.sha256 was not read: it is online only, and reading it would download it."
+//   "a.txt, b.txt, c.txt and 2 more were not read: only 16 checksum files are read."
+// Nothing in it tells of a signature: a listing's PGP signature is never checked.
 struct ChecksumSummary {
     Verdict verdict = Verdict::None;
     std::wstring text;

@@ -23,6 +23,16 @@ inline const std::string otherSha1 = "a9993e364706816aba3e25717850c26c9cd0d89e";
 inline const std::string otherSha512 = "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
                                        "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49e";
 
+// The kind of <file>.<alg> for that digest, whose bare digest counts; or, for
+// kNoChecksumDigest, of a listing whose name tells no digest (checksums.txt).
+inline ChecksumFileKind KindOf(size_t bareDigest)
+{
+    return bareDigest == kNoChecksumDigest ? ChecksumFileKind{} : OwnChecksumFileKind(bareDigest);
+}
+
+// A listing whose name tells no digest.
+inline const ChecksumFileKind kListing{};
+
 inline const ComputedDigests kAll = {kMD5, kSHA1, kSHA256, kSHA512};
 
 inline constexpr Verdict N = Verdict::None;

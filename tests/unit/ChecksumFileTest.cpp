@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AbcChecksums.h"
@@ -84,7 +88,7 @@ TEST(ChecksumFile, ReadsEachFormOfListing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Describe(ChecksumFileVerdicts(c.text.data(), c.text.size(), L"tool.zip", c.bareDigest, kAll)),
+        EXPECT_EQ(Describe(ChecksumFileVerdicts(c.text.data(), c.text.size(), L"tool.zip", KindOf(c.bareDigest), kAll)),
                   Describe(c.expected));
     }
 }
@@ -98,13 +102,13 @@ TEST(ChecksumFile, NamesWithAPathNeverListTheFile)
         SCOPED_TRACE(path);
         for (const std::string& text : {sha256 + "  " + path + "\n", sha256 + " *" + path + "\n",
                                         "SHA256 (" + std::string(path) + ") = " + sha256 + "\n"}) {
-            EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kNoChecksumDigest, kAll)),
+            EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kListing, kAll)),
                       "----");
         }
     }
     // A release's list with folders lists the file when it also names it plainly.
     const std::string release = sha256 + "  pool/tool.zip\n" + otherSha256 + "  ../tool.zip\n" + sha256 + "  tool.zip\n";
-    EXPECT_EQ(Describe(ChecksumFileVerdicts(release.data(), release.size(), L"tool.zip", kNoChecksumDigest, kAll)),
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(release.data(), release.size(), L"tool.zip", kListing, kAll)),
               "--M-");
 }
 
@@ -112,10 +116,10 @@ TEST(ChecksumFile, OnlyComputedDigestsAreCompared)
 {
     const std::string text = md5 + "  tool.zip\n" + sha1 + "  tool.zip\n" + otherSha256 + "  tool.zip\n";
     const ComputedDigests noSha256 = {kMD5, kSHA1, L""};
-    EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kNoChecksumDigest, noSha256)),
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kListing, noSha256)),
               "MM--");
     const ComputedDigests none = {L"", L"", L"", L""};
-    EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kNoChecksumDigest, none)), "----");
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), L"tool.zip", kListing, none)), "----");
 }
 
 TEST(ChecksumFile, TextEncodings)
@@ -151,7 +155,7 @@ TEST(ChecksumFile, TextEncodings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ChecksumVerdicts v = ChecksumFileVerdicts(c.bytes.data(), c.bytes.size(), name, kNoChecksumDigest, kAll);
+        const ChecksumVerdicts v = ChecksumFileVerdicts(c.bytes.data(), c.bytes.size(), name, kListing, kAll);
         EXPECT_EQ(Describe(v), Describe({N, N, c.expected}));
     }
 }
@@ -188,19 +192,19 @@ TEST(ChecksumFile, BadInputGivesNoVerdict)
         EXPECT_TRUE(text.empty());
         EXPECT_EQ(fault, c.fault);
         fault = F::None;
-        EXPECT_EQ(Describe(ChecksumFileVerdicts(c.bytes.data(), c.bytes.size(), L"tool.zip", kNoChecksumDigest, kAll,
+        EXPECT_EQ(Describe(ChecksumFileVerdicts(c.bytes.data(), c.bytes.size(), L"tool.zip", kListing, kAll,
                                                 &fault)),
                   "----");
         EXPECT_EQ(fault, c.fault);
     }
     // Up to the limits the text is read: the longest line and a file of exactly 16 MiB.
     const std::string longest = "#" + std::string(kLongestChecksumLine - 1, 'a') + "\r\n" + good;
-    EXPECT_EQ(Describe(ChecksumFileVerdicts(longest.data(), longest.size(), L"tool.zip", kNoChecksumDigest, kAll)),
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(longest.data(), longest.size(), L"tool.zip", kListing, kAll)),
               "--M-");
     huge.pop_back();
-    EXPECT_EQ(Describe(ChecksumFileVerdicts(huge.data(), huge.size(), L"tool.zip", kNoChecksumDigest, kAll)), "--M-");
+    EXPECT_EQ(Describe(ChecksumFileVerdicts(huge.data(), huge.size(), L"tool.zip", kListing, kAll)), "--M-");
     // Nothing at all is no text worth a verdict, but no fault either.
-    EXPECT_EQ(Describe(ChecksumFileVerdicts("", 0, L"tool.zip", kChecksumSHA256, kAll)), "----");
+    EXPECT_EQ(Describe(ChecksumFileVerdicts("", 0, L"tool.zip", KindOf(kChecksumSHA256), kAll)), "----");
 }
 
 TEST(ChecksumFile, NamesCompareAsWindowsComparesFileNames)
@@ -236,21 +240,239 @@ TEST(ChecksumFile, EachDigestHasItsExtension)
     EXPECT_STREQ(ChecksumFileExtension(kNoChecksumDigest), L"");
 }
 
-TEST(ChecksumFile, CandidatesInTheirOrder)
+TEST(ChecksumFile, NamesOfChecksumFiles)
 {
-    const std::vector<ChecksumFileCandidate> candidates = ChecksumFileCandidates(L"tool.zip");
+    using R = ChecksumFileRank;
+    const size_t none = kNoChecksumDigest;
+    struct Case {
+        const wchar_t* entry;
+        const wchar_t* file;
+        bool checksumFile;
+        size_t digest; // the digest the name tells
+        bool bare;     // a bare digest counts
+        ChecksumFileRank rank;
+    };
+    const Case cases[] = {
+        // The file's own.
+        {L"tool.zip.md5", L"tool.zip", true, kChecksumMD5, true, R::OwnFile},
+        {L"tool.zip.sha1", L"tool.zip", true, kChecksumSHA1, true, R::OwnFile},
+        {L"tool.zip.sha256", L"tool.zip", true, kChecksumSHA256, true, R::OwnFile},
+        {L"tool.zip.sha512", L"tool.zip", true, kChecksumSHA512, true, R::OwnFile},
+        {L"tool.zip.sha256sum", L"tool.zip", true, kChecksumSHA256, true, R::OwnFile},
+        {L"tool.zip.md5sum", L"tool.zip", true, kChecksumMD5, true, R::OwnFile},
+        {L"tool.zip.sha512.txt", L"tool.zip", true, kChecksumSHA512, true, R::OwnFile},
+        {L"TOOL.ZIP.SHA256", L"tool.zip", true, kChecksumSHA256, true, R::OwnFile},
+        {L"\u00C4RGER.zip.sha1", L"\u00E4rger.zip", true, kChecksumSHA1, true, R::OwnFile},
+        {L"tool.zip (1).sha256", L"tool.zip", true, kChecksumSHA256, true, R::OwnFile},
+        // Names of their own.
+        {L"SHA256SUMS", L"tool.zip", true, kChecksumSHA256, false, R::Other},
+        {L"SHA512SUMS", L"tool.zip", true, kChecksumSHA512, false, R::Other},
+        {L"SHA1SUMS.txt", L"tool.zip", true, kChecksumSHA1, false, R::Other},
+        {L"md5sums", L"tool.zip", true, kChecksumMD5, false, R::Other},
+        {L"sha256sum.txt", L"tool.zip", true, kChecksumSHA256, false, R::Other},
+        {L"sha512sum.txt", L"tool.zip", true, kChecksumSHA512, false, R::Other},
+        {L"SHASUMS256.txt", L"tool.zip", true, kChecksumSHA256, false, R::Other},
+        {L"shasums512.TXT", L"tool.zip", true, kChecksumSHA512, false, R::Other},
+        {L"checksums.txt", L"tool.zip", true, none, false, R::Other},
+        {L"checksums (1).txt", L"tool.zip", true, none, false, R::Other},
+        {L"Checksums(2).txt", L"tool.zip", true, none, false, R::Other},
+        {L"SHA256SUMS (3)", L"tool.zip", true, kChecksumSHA256, false, R::Other},
+        {L"CHECKSUMS", L"tool.zip", true, none, false, R::Other},
+        {L"CHECKSUM", L"tool.zip", true, none, false, R::Other},
+        {L"checksums.sha256", L"tool.zip", true, kChecksumSHA256, false, R::Other},
+        {L"checksums.md5", L"tool.zip", true, kChecksumMD5, false, R::Other},
+        // Names of a release, by their patterns.
+        {L"tool_1.4.2_checksums.txt", L"tool_1.4.2_windows_amd64.zip", true, none, false, R::SameStem},
+        {L"tool-1.4.2-checksums.txt", L"tool-1.4.2-win64.zip", true, none, false, R::SameStem},
+        {L"agent_1.15.4_SHA256SUMS", L"agent_1.15.4_windows_amd64.zip", true, kChecksumSHA256, false, R::SameStem},
+        {L"agent-1.15.4-SHA512SUMS", L"agent.zip", true, kChecksumSHA512, false, R::SameStem},
+        {L"agent_1.15.4_SHA1SUMS", L"tool.zip", true, kChecksumSHA1, false, R::Other},
+        {L"agent_1.15.4_MD5SUMS", L"tool.zip", true, kChecksumMD5, false, R::Other},
+        {L"Distro-Workstation-40-1.14-x86_64-CHECKSUM", L"Distro-Workstation-Live-x86_64-40-1.14.iso", true, none,
+         false, R::SameStem},
+        {L"CHECKSUM.SHA512-OS-14.0-RELEASE-amd64", L"OS-14.0-RELEASE-amd64-disc1.iso", true, kChecksumSHA512, false,
+         R::SameStem},
+        {L"CHECKSUM.SHA256-OS-14.0-RELEASE-amd64", L"tool.zip", true, kChecksumSHA256, false, R::Other},
+        {L"tool_1.4.2_checksums (1).txt", L"tool_1.4.2.zip", true, none, false, R::SameStem},
+        {L"toolbox_1.0_checksums.txt", L"tool_1.0.zip", true, none, false, R::Other}, // another stem
+        // No checksum files.
+        {L"tool.zip", L"tool.zip", false, none, false, R::Other},
+        {L"SHA256SUMS", L"SHA256SUMS", false, none, false, R::Other}, // the file itself
+        {L"other.zip.sha256", L"tool.zip", false, none, false, R::Other},
+        {L"tool.zip.sha384", L"tool.zip", false, none, false, R::Other},
+        {L"tool.zip.sha256.asc", L"tool.zip", false, none, false, R::Other},
+        {L"tool.zipsha256", L"tool.zip", false, none, false, R::Other},
+        {L"SHA256SUMS.asc", L"tool.zip", false, none, false, R::Other},
+        {L"SHA256SUMS.sig", L"tool.zip", false, none, false, R::Other},
+        {L"checksums.txt.bak", L"tool.zip", false, none, false, R::Other},
+        {L"checksums.sha384", L"tool.zip", false, none, false, R::Other},
+        {L"_checksums.txt", L"tool.zip", false, none, false, R::Other},
+        {L"CHECKSUM.SHA512-", L"tool.zip", false, none, false, R::Other},
+        {L"CHECKSUM.MD5-OS-14.0", L"tool.zip", false, none, false, R::Other},
+        {L"release-checksum.txt", L"tool.zip", false, none, false, R::Other},
+        {L"SHA256SUMS_old", L"tool.zip", false, none, false, R::Other},
+        {L"tool.zip.sha256 (1)", L"tool.zip", false, none, false, R::Other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.entry, c.entry + std::wcslen(c.entry)).c_str());
+        const ChecksumFileName name = ClassifyChecksumFileName(c.entry, c.file);
+        EXPECT_EQ(name.checksumFile, c.checksumFile);
+        if (!c.checksumFile)
+            continue;
+        EXPECT_EQ(name.kind.digest, c.digest);
+        EXPECT_EQ(name.kind.bareCounts, c.bare);
+        EXPECT_EQ(name.rank, c.rank);
+    }
+}
+
+TEST(ChecksumFile, OrderOfReading)
+{
+    const std::wstring file = L"tool_1.0_windows.zip";
+    std::vector<ChecksumFileEntry> entries;
+    for (const wchar_t* name : {L"SHA256SUMS", L"checksums.txt", L"tool_1.0_windows.zip.sha256",
+                                L"tool_1.0_SHA256SUMS", L"CHECKSUM.SHA512-other", L"md5sums",
+                                L"tool_1.0_windows.zip.md5", L"tool_1.0_checksums.txt", L"agent_SHA1SUMS",
+                                L"sha256sums"})
+        entries.push_back({name, ClassifyChecksumFileName(name, file)});
+    SortChecksumFiles(&entries);
     std::vector<std::wstring> names;
-    for (const ChecksumFileCandidate& c : candidates)
-        names.push_back(c.name + L"|" + (c.bareDigest == kNoChecksumDigest ? L"-" : ChecksumDigestName(c.bareDigest)));
+    for (const ChecksumFileEntry& entry : entries)
+        names.push_back(entry.name);
+    // The file's own; the release's listings; the rest, letter case aside (and by code unit
+    // where only the case differs).
     const std::vector<std::wstring> expected = {
-        L"tool.zip.sha256|SHA-256", L"tool.zip.sha1|SHA-1", L"tool.zip.md5|MD5", L"SHA256SUMS|-", L"SHA256SUMS.txt|-",
-        L"SHA1SUMS|-", L"SHA1SUMS.txt|-", L"MD5SUMS|-", L"MD5SUMS.txt|-", L"sha256sum.txt|-", L"sha1sum.txt|-",
-        L"md5sum.txt|-"};
+        L"tool_1.0_windows.zip.md5", L"tool_1.0_windows.zip.sha256", L"tool_1.0_checksums.txt",
+        L"tool_1.0_SHA256SUMS",      L"agent_SHA1SUMS",              L"CHECKSUM.SHA512-other",
+        L"checksums.txt",            L"md5sums",                     L"SHA256SUMS",
+        L"sha256sums"};
     EXPECT_EQ(names, expected);
+}
+
+namespace {
+
+const std::string otherMd5 = "900150983cd24fb0d6963f7d28e17f73";
+
+// The text with each mark replaced by the digest of "abc" or, where it should not match, by a
+// digest that differs in its last digit: @md5, @sha1, @sha256, @sha512, and @G512 for SHA-512
+// in gpg's groups of eight, four to a line, in capitals.
+std::string Fill(std::string text, bool matching)
+{
+    std::string grouped;
+    const std::string digest512 = matching ? sha512 : otherSha512;
+    for (size_t at = 0; at < digest512.size(); at += 8) {
+        if (at > 0)
+            grouped += at % 32 == 0 ? "\n                          " : " ";
+        for (char c : digest512.substr(at, 8))
+            grouped += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const std::pair<const char*, std::string> marks[] = {
+        {"@G512", grouped},
+        {"@md5", matching ? md5 : otherMd5},
+        {"@sha1", matching ? sha1 : otherSha1},
+        {"@sha256", matching ? sha256 : otherSha256},
+        {"@sha512", digest512},
+    };
+    for (const auto& mark : marks)
+        for (size_t at; (at = text.find(mark.first)) != std::string::npos;)
+            text.replace(at, std::strlen(mark.first), mark.second);
+    return text;
+}
+
+} // namespace
+
+// A listing in each form, under each name a checksum file goes by, as releases ship them.
+TEST(ChecksumFile, ReleaseListings)
+{
+    const std::string others256 = "0d5f7b4e6c1a2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f708192a3b4";
+    struct Case {
+        const char* what;
+        const wchar_t* name; // the checksum file's
+        const wchar_t* file; // the file's
+        std::string text;
+        const char* verdicts; // where the digests match; where they do not, each M is an X
+    };
+    const Case cases[] = {
+        {"a release tool's listing", L"tool_1.4.2_checksums.txt", L"tool_1.4.2_windows_amd64.zip",
+         others256 + "  tool_1.4.2_linux_amd64.tar.gz\n" + "@sha256  tool_1.4.2_windows_amd64.zip\n", "--M-"},
+        {"a release tool's plain listing", L"checksums.txt", L"tool_1.4.2_darwin_arm64.tar.gz",
+         "@sha256  tool_1.4.2_darwin_arm64.tar.gz\n" + others256 + "  tool_1.4.2_windows_amd64.zip\n", "--M-"},
+        {"a runtime's SHASUMS256.txt", L"SHASUMS256.txt", L"runtime-v20.11.0-x64.msi",
+         others256 + "  runtime-v20.11.0-arm64.msi\n@sha256  runtime-v20.11.0-x64.msi\n", "--M-"},
+        {"a SHASUMS512.txt", L"SHASUMS512.txt", L"runtime-v20.11.0-x64.msi", "@sha512  runtime-v20.11.0-x64.msi\n",
+         "---M"},
+        {"a release's _SHA256SUMS", L"agent_1.15.4_SHA256SUMS", L"agent_1.15.4_windows_amd64.zip",
+         "@sha256  agent_1.15.4_windows_amd64.zip\n" + others256 + "  agent_1.15.4_linux_amd64.zip\n", "--M-"},
+        {"a release's -SHA512SUMS", L"agent-1.15.4-SHA512SUMS", L"agent-1.15.4.zip", "@sha512 *agent-1.15.4.zip\n",
+         "---M"},
+        {"a release's _SHA1SUMS", L"agent_2.0_SHA1SUMS", L"agent_2.0.zip", "@sha1  agent_2.0.zip\n", "-M--"},
+        {"a release's -MD5SUMS", L"agent-2.0-MD5SUMS", L"agent-2.0.zip", "@md5  agent-2.0.zip\n", "M---"},
+        {"a distribution's clear-signed -CHECKSUM, BSD lines and comments",
+         L"Distro-Workstation-40-1.14-x86_64-CHECKSUM", L"Distro-Workstation-Live-x86_64-40-1.14.iso",
+         "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n"
+         "# Distro-Workstation-Live-x86_64-40-1.14.iso: 2295853056 bytes\n"
+         "SHA256 (Distro-Workstation-Live-x86_64-40-1.14.iso) = @sha256\n"
+         "-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEEgfTCBFzdRPM+pwG8=\n=Ab3d\n-----END PGP SIGNATURE-----\n",
+         "--M-"},
+        {"a BSD system's CHECKSUM.SHA512-", L"CHECKSUM.SHA512-OS-14.0-RELEASE-amd64", L"OS-14.0-RELEASE-amd64-disc1.iso",
+         "SHA512 (OS-14.0-RELEASE-amd64-bootonly.iso) = " + std::string(128, 'e') +
+             "\nSHA512 (OS-14.0-RELEASE-amd64-disc1.iso) = @sha512\n",
+         "---M"},
+        {"a CHECKSUM.SHA256- with GNU lines", L"CHECKSUM.SHA256-OS-14.0-RELEASE-amd64", L"OS-14.0-RELEASE-amd64.img",
+         "@sha256  OS-14.0-RELEASE-amd64.img\n", "--M-"},
+        {"a foundation's older .sha512, in gpg's groups", L"server-9.0.1-bin.zip.sha512", L"server-9.0.1-bin.zip",
+         "server-9.0.1-bin.zip: @G512\n", "---M"},
+        {"a foundation's .sha512, a GNU line", L"server-9.0.1-bin.zip.sha512", L"server-9.0.1-bin.zip",
+         "@sha512 *server-9.0.1-bin.zip\n", "---M"},
+        {"a .sha512 holding the digest alone", L"server-9.0.1-bin.zip.sha512", L"server-9.0.1-bin.zip", "@sha512\n",
+         "---M"},
+        {"a .sha256sum", L"tool.zip.sha256sum", L"tool.zip", "@sha256  tool.zip\n", "--M-"},
+        {"a .sha256sum holding the digest alone", L"tool.zip.sha256sum", L"tool.zip", "@sha256\n", "--M-"},
+        {"a .md5.txt holding the digest alone", L"tool.zip.md5.txt", L"tool.zip", "@md5\r\n", "M---"},
+        {"a .sha1", L"tool.zip.sha1", L"tool.zip", "@sha1\n", "-M--"},
+        {"a checksums.sha256", L"checksums.sha256", L"tool.zip", "# release 1.0\n@sha256  tool.zip\n", "--M-"},
+        {"a SHA256SUMS", L"SHA256SUMS", L"tool.zip", "@sha256  ./tool.zip\n", "--M-"},
+        {"a SHA512SUMS", L"SHA512SUMS", L"tool.zip", "@sha512  tool.zip\n", "---M"},
+        {"a SHA1SUMS.txt", L"SHA1SUMS.txt", L"tool.zip", "@sha1 *tool.zip\n", "-M--"},
+        {"an MD5SUMS", L"MD5SUMS", L"tool.zip", "@md5  tool.zip\n", "M---"},
+        {"a sha512sum.txt", L"sha512sum.txt", L"tool.zip", "SHA512 (tool.zip) = @sha512\n", "---M"},
+        {"a CHECKSUMS of every digest", L"CHECKSUMS", L"tool.zip",
+         "MD5 (tool.zip) = @md5\nSHA1 (tool.zip) = @sha1\nSHA256 (tool.zip) = @sha256\n", "MMM-"},
+        {"a CHECKSUM", L"CHECKSUM", L"tool.zip", "# tool 1.0\n@sha256  tool.zip\n", "--M-"},
+        {"a -checksums.txt", L"tool-1.0-checksums.txt", L"tool-1.0.zip", "@sha1  tool-1.0.zip\n", "-M--"},
+        {"a duplicate's marker", L"checksums (1).txt", L"tool.zip", "@sha256  tool.zip\n", "--M-"},
+        {"a name in capitals", L"TOOL.ZIP.SHA256", L"tool.zip", "@sha256\n", "--M-"},
+        // The name decides a line without a tag; a tag decides its line.
+        {"a 32-digit line in SHA256SUMS is no MD5", L"SHA256SUMS", L"tool.zip", "@md5  tool.zip\n", "----"},
+        {"a 32-digit line in checksums.txt is an MD5", L"checksums.txt", L"tool.zip", "@md5  tool.zip\n", "M---"},
+        {"a 32-digit line in a .sha256 is no MD5", L"tool.zip.sha256", L"tool.zip", "@md5  tool.zip\n", "----"},
+        {"a tag in SHA256SUMS decides", L"SHA256SUMS", L"tool.zip", "MD5 (tool.zip) = @md5\n", "M---"},
+        {"a SHA-256 in CHECKSUM.SHA512- is none", L"CHECKSUM.SHA512-OS-14.0", L"tool.zip", "@sha256  tool.zip\n",
+         "----"},
+        {"groups of SHA-512 in a .sha256 are none", L"tool.zip.sha256", L"tool.zip", "tool.zip: @G512\n", "----"},
+        // A bare digest speaks only in the file's own.
+        {"a bare digest in checksums.sha256", L"checksums.sha256", L"tool.zip", "@sha256\n", "----"},
+        {"a bare digest in SHA256SUMS", L"SHA256SUMS", L"tool.zip", "@sha256\n", "----"},
+        {"a bare digest in a release's listing", L"tool_checksums.txt", L"tool.zip", "@sha256\n", "----"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChecksumFileName name = ClassifyChecksumFileName(c.name, c.file);
+        ASSERT_TRUE(name.checksumFile);
+        for (bool matching : {true, false}) {
+            SCOPED_TRACE(matching ? "matching" : "not matching");
+            const std::string text = Fill(c.text, matching);
+            std::string expected = c.verdicts;
+            if (!matching)
+                for (char& v : expected)
+                    v = v == 'M' ? 'X' : v;
+            EXPECT_EQ(Describe(ChecksumFileVerdicts(text.data(), text.size(), c.file, name.kind, kAll)), expected);
+        }
+    }
 }
 
 TEST(ChecksumFile, SummaryLine)
 {
+    const ChecksumFileFault F17 = ChecksumFileFault::TooMany;
     struct Case {
         const char* what;
         std::vector<ChecksumFileVerdict> files;
@@ -287,6 +509,23 @@ TEST(ChecksumFile, SummaryLine)
          L"a could not be read: access denied. b could not be read: read error. c could not be read: changed while "
          L"read. d could not be read: binary content. e could not be read: not UTF-8 or UTF-16 text. f could not be "
          L"read: a line too long."},
+        // Not read on purpose: the line is neutral unless a listing differs.
+        {"a placeholder of a file kept online, another matches",
+         {{L"tool.zip.sha256", {N, N, M}}, {L"SHA256SUMS", {}, ChecksumFileFault::NotDownloaded}}, N,
+         L"SHA256SUMS was not read: online only, and reading it would download it. tool.zip.sha256 lists this file: "
+         L"SHA-256 matches."},
+        {"two placeholders", {{L"a", {}, ChecksumFileFault::NotDownloaded}, {L"b", {}, ChecksumFileFault::NotDownloaded}},
+         N, L"a and b were not read: online only, and reading them would download them."},
+        {"a 17th checksum file, and one that differs",
+         {{L"a", {N, N, X}}, {L"q", {}, ChecksumFileFault::TooMany}}, X,
+         L"a lists a different SHA-256. q was not read: only 16 checksum files are read."},
+        {"four beyond the 16th",
+         {{L"a", {N, N, M}}, {L"q", {}, F17}, {L"r", {}, F17}, {L"s", {}, F17}, {L"t", {}, F17}}, N,
+         L"q, r, s and t were not read: only 16 checksum files are read. a lists this file: SHA-256 matches."},
+        {"five beyond, and one locked",
+         {{L"p", {}, ChecksumFileFault::Locked}, {L"q", {}, F17}, {L"r", {}, F17}, {L"s", {}, F17}, {L"t", {}, F17},
+          {L"u", {}, F17}},
+         N, L"p could not be read: locked. q, r, s and 2 more were not read: only 16 checksum files are read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

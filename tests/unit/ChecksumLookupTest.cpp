@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,22 +132,23 @@ TEST(ChecksumLookup, LooksOnlyBesideTheFile)
     dir.Write(L"md5sums", md5 + " *tool.zip\n");                       // in lowercase
     dir.Write(L"SHA1SUMS.txt", "SHA1 (other.zip) = " + sha1 + "\n");   // lists another file only
     dir.Write(L"sha256sum.txt", otherSha256 + "  tool.zip\n");
-    dir.Write(L"checksums.txt", sha1 + "  tool.zip\n");                // no name looked for
+    dir.Write(L"checksums.txt", sha1 + "  tool.zip\n");
+    dir.Write(L"notes.txt", sha1 + "  tool.zip\n");                    // no checksum file's name
+    ::CreateDirectoryW((dir / L"SHA512SUMS").c_str(), nullptr);        // a folder: no checksum file
     ::CreateDirectoryW((dir / L"sub").c_str(), nullptr);
     dir.Write(L"sub\\SHA1SUMS", sha1 + "  tool.zip\n");                // not beside the file
 
     const std::vector<ChecksumFileVerdict> found = LookUpChecksumFiles(file, FileSystemView::Process, kAll);
-    ASSERT_EQ(found.size(), 3u);
-    EXPECT_EQ(found[0].name, L"tool.zip.sha256");
-    EXPECT_EQ(Describe(found[0].verdicts), "--M-");
-    EXPECT_EQ(found[1].name, L"md5sums");
-    EXPECT_EQ(Describe(found[1].verdicts), "M---");
-    EXPECT_EQ(found[2].name, L"sha256sum.txt");
-    EXPECT_EQ(Describe(found[2].verdicts), "--X-");
+    std::vector<std::wstring> listing;
+    for (const ChecksumFileVerdict& f : found)
+        listing.push_back(f.name + L" " + std::wstring(1, L'0' + static_cast<wchar_t>(Describe(f.verdicts).find_first_of("MX"))));
+    EXPECT_EQ(listing, (std::vector<std::wstring>{L"tool.zip.sha256 2", L"checksums.txt 1", L"md5sums 0",
+                                                  L"sha256sum.txt 2"}));
     const ChecksumSummary summary = SummarizeChecksumFiles(found);
     EXPECT_EQ(summary.verdict, X);
     EXPECT_EQ(summary.text, L"sha256sum.txt lists a different SHA-256. tool.zip.sha256 lists this file: SHA-256 "
-                            L"matches. md5sums lists this file: MD5 matches.");
+                            L"matches. checksums.txt lists this file: SHA-1 matches. md5sums lists this file: MD5 "
+                            L"matches.");
 
     // No digest computed: nothing to compare.
     EXPECT_TRUE(LookUpChecksumFiles(file, FileSystemView::Process, {L"", L"", L""}).empty());
@@ -159,14 +161,119 @@ TEST(ChecksumLookup, LooksOnlyBesideTheFile)
     for (const ChecksumFileFound& f : read)
         names.push_back(f.name);
     // SHA1SUMS.txt is read too, and lists only another file.
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"tool.zip.sha256", L"SHA1SUMS.txt", L"md5sums", L"sha256sum.txt"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"tool.zip.sha256", L"checksums.txt", L"md5sums", L"SHA1SUMS.txt",
+                                                L"sha256sum.txt"}));
     EXPECT_EQ(SummarizeChecksumFiles(ChecksumFileVerdictsOf(read, kAll)).text, summary.text);
     // The reading keeps only what speaks for the file: the bare digest of tool.zip.sha256, the
     // line for tool.zip of each listing, nothing of the line for other.zip.
     std::vector<size_t> claims;
     for (const ChecksumFileFound& f : read)
         claims.push_back(f.claims.size());
-    EXPECT_EQ(claims, (std::vector<size_t>{1, 0, 1, 1}));
+    EXPECT_EQ(claims, (std::vector<size_t>{1, 1, 1, 0, 1}));
+}
+
+TEST(ChecksumLookup, AReleaseFolder)
+{
+    // A system's release: listings by digest and a clear-signed one, the file's own .sha512 in
+    // gpg's groups, and a downloaded copy of a SHA256SUMS whose only line for the file is an MD5.
+    TempDir dir;
+    const std::wstring file = dir.Write(L"OS-14.0-RELEASE-amd64-disc1.iso", "abc");
+    dir.Write(L"CHECKSUM.SHA512-OS-14.0-RELEASE-amd64",
+              "SHA512 (OS-14.0-RELEASE-amd64-disc1.iso) = " + sha512 + "\n");
+    dir.Write(L"checksum.sha256-OS-14.0-RELEASE-amd64", sha256 + "  OS-14.0-RELEASE-amd64-disc1.iso\n");
+    dir.Write(L"OS-14.0-x86_64-CHECKSUM", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n# 3 bytes\n"
+                                          "- -----\nSHA256 (OS-14.0-RELEASE-amd64-disc1.iso) = " +
+                                              otherSha256 + "\n-----BEGIN PGP SIGNATURE-----\n\nwsB=\n"
+                                                            "-----END PGP SIGNATURE-----\n");
+    dir.Write(L"OS-14.0-RELEASE-amd64-disc1.iso.sha512",
+              "OS-14.0-RELEASE-amd64-disc1.iso: DDAF35A1 93617ABA CC417349 AE204131\n"
+              "                                 12E6FA4E 89A97EA2 0A9EEEE6 4B55D39A\n"
+              "                                 2192992A 274FC1A8 36BA3C23 A3FEEBBD\n"
+              "                                 454D4423 643CE80E 2A9AC94F A54CA49F\n");
+    dir.Write(L"SHA256SUMS (1)", md5 + "  OS-14.0-RELEASE-amd64-disc1.iso\n");
+    const ChecksumSummary summary = SummarizeChecksumFiles(LookUpChecksumFiles(file, FileSystemView::Process, kAll));
+    EXPECT_EQ(summary.verdict, X);
+    EXPECT_EQ(summary.text,
+              L"OS-14.0-x86_64-CHECKSUM lists a different SHA-256. OS-14.0-RELEASE-amd64-disc1.iso.sha512 lists this "
+              L"file: SHA-512 matches. checksum.sha256-OS-14.0-RELEASE-amd64 lists this file: SHA-256 matches. "
+              L"CHECKSUM.SHA512-OS-14.0-RELEASE-amd64 lists this file: SHA-512 matches.");
+}
+
+TEST(ChecksumLookup, AtMostSixteenAreReadAndTheRestNamed)
+{
+    TempDir dir;
+    const std::wstring file = dir.Write(L"tool.zip", "abc");
+    dir.Write(L"tool.zip.sha256", sha256 + "\n");
+    // Seventeen release listings after it, alphabetically; the last two are not read, so the
+    // mismatch of the last is not seen, and the line is neutral.
+    for (int n = 1; n <= 17; ++n) {
+        const std::wstring name = (n < 10 ? L"r0" : L"r") + std::to_wstring(n) + L"_checksums.txt";
+        dir.Write(name, (n == 17 ? otherSha256 : sha256) + "  tool.zip\n");
+    }
+    std::vector<ChecksumFileFound> found = ReadChecksumFilesBeside(file, FileSystemView::Process);
+    ASSERT_EQ(found.size(), 18u);
+    size_t read = 0;
+    for (const ChecksumFileFound& f : found)
+        read += f.fault == ChecksumFileFault::None;
+    EXPECT_EQ(read, kMostChecksumFilesRead);
+    const ChecksumSummary summary = SummarizeChecksumFiles(ChecksumFileVerdictsOf(found, kAll));
+    EXPECT_EQ(summary.verdict, N);
+    const std::wstring first = L"r16_checksums.txt and r17_checksums.txt were not read: only 16 checksum files are "
+                               L"read. tool.zip.sha256 lists this file: SHA-256 matches. r01_checksums.txt lists";
+    EXPECT_EQ(summary.text.substr(0, first.size()), first);
+
+    // A mismatch among those read still shows.
+    dir.Write(L"r01_checksums.txt", otherSha256 + "  tool.zip\n");
+    EXPECT_EQ(SummarizeChecksumFiles(LookUpChecksumFiles(file, FileSystemView::Process, kAll)).verdict, X);
+}
+
+TEST(ChecksumLookup, PlaceholdersAreKnownByTheirAttributes)
+{
+    // Wine keeps no such attributes on a file: the entries are made here, as a listing gives them.
+    // The values of the cloud files' attributes, which these headers lack.
+    constexpr DWORD kRecallOnOpen = 0x00040000, kPinned = 0x00080000, kUnpinned = 0x00100000,
+                    kRecallOnDataAccess = 0x00400000;
+    struct Case {
+        DWORD attributes;
+        bool placeholder;
+    };
+    const Case cases[] = {
+        {FILE_ATTRIBUTE_ARCHIVE, false},
+        {FILE_ATTRIBUTE_NORMAL, false},
+        {FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT | kPinned, false}, // kept on this computer
+        {FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT | kRecallOnDataAccess, true},
+        {kRecallOnOpen, true},
+        {FILE_ATTRIBUTE_OFFLINE, true},
+        {FILE_ATTRIBUTE_SPARSE_FILE | FILE_ATTRIBUTE_OFFLINE | kUnpinned, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.attributes);
+        WIN32_FIND_DATAW entry{};
+        entry.dwFileAttributes = c.attributes;
+        wcscpy(entry.cFileName, L"SHA256SUMS");
+        EXPECT_EQ(IsPlaceholderEntry(entry), c.placeholder);
+        ChecksumFileListed listed;
+        ASSERT_TRUE(ChecksumFileOfEntry(entry, L"tool.zip", &listed));
+        EXPECT_EQ(listed.placeholder, c.placeholder);
+        EXPECT_EQ(listed.entry.name, L"SHA256SUMS");
+        EXPECT_EQ(listed.entry.kind.kind.digest, kChecksumSHA256);
+        // A folder of a checksum file's name, and a name of none, are no checksum files.
+        entry.dwFileAttributes |= FILE_ATTRIBUTE_DIRECTORY;
+        EXPECT_FALSE(ChecksumFileOfEntry(entry, L"tool.zip", &listed));
+        entry.dwFileAttributes = c.attributes;
+        wcscpy(entry.cFileName, L"notes.txt");
+        EXPECT_FALSE(ChecksumFileOfEntry(entry, L"tool.zip", &listed));
+    }
+    // Named as not read, and the line is neutral.
+    const std::vector<ChecksumFileFound> found = {
+        {L"tool.zip.sha256", OwnChecksumFileKind(kChecksumSHA256), {}, ChecksumFileFault::None},
+        {L"SHA256SUMS", {}, {}, ChecksumFileFault::NotDownloaded}};
+    std::vector<ChecksumFileFound> withClaim = found;
+    withClaim[0].claims = ChecksumFileClaims(sha256.data(), sha256.size(), L"tool.zip", withClaim[0].kind);
+    const ChecksumSummary summary = SummarizeChecksumFiles(ChecksumFileVerdictsOf(withClaim, kAll));
+    EXPECT_EQ(summary.verdict, N);
+    EXPECT_EQ(summary.text, L"SHA256SUMS was not read: online only, and reading it would download it. "
+                            L"tool.zip.sha256 lists this file: SHA-256 matches.");
 }
 
 TEST(ChecksumLookup, ALargeListingIsReadIntoTheLinesForTheFileAlone)
@@ -248,9 +355,9 @@ TEST(ChecksumLookup, FilesThereButNotReadAreNamedWithWhy)
     const ChecksumSummary summary = SummarizeChecksumFiles(LookUpChecksumFiles(file, FileSystemView::Process, kAll));
     ::CloseHandle(locked);
     EXPECT_EQ(summary.verdict, N);
-    EXPECT_EQ(summary.text, L"SHA256SUMS could not be read: locked. SHA1SUMS could not be read: binary content. "
-                            L"MD5SUMS.txt could not be read: not UTF-8 or UTF-16 text. md5sum.txt could not be read: "
-                            L"larger than 16 MiB. tool.zip.sha256 lists this file: SHA-256 matches.");
+    EXPECT_EQ(summary.text, L"md5sum.txt could not be read: larger than 16 MiB. MD5SUMS.txt could not be read: not "
+                            L"UTF-8 or UTF-16 text. SHA1SUMS could not be read: binary content. SHA256SUMS could not "
+                            L"be read: locked. tool.zip.sha256 lists this file: SHA-256 matches.");
     // Once it can be read, it speaks.
     EXPECT_EQ(SummarizeChecksumFiles(LookUpChecksumFiles(file, FileSystemView::Process, kAll)).verdict, X);
 }
