@@ -184,11 +184,55 @@ const wchar_t* ChecksumFileExtension(size_t digest)
 
 ChecksumFileName ClassifyChecksumFileName(const std::wstring& entry, const std::wstring& fileName)
 {
+    // Every name and pattern, made once; a name is compared with one only when the lengths
+    // allow, so that the many names of a large folder cost little.
+    struct Named {
+        std::wstring text;
+        size_t digest;
+    };
+    static const std::vector<Named> kOwnExtensions = [] {
+        std::vector<Named> own;
+        for (size_t d = 0; d < kChecksumDigestCount; ++d)
+            for (const wchar_t* after : {L"", L"sum", L".txt"})
+                own.push_back({std::wstring(L".") + kAlgorithmWords[d] + after, d});
+        return own;
+    }();
+    static const std::vector<Named> kOwnNames = [] {
+        std::vector<Named> names;
+        for (size_t d = 0; d < kChecksumDigestCount; ++d) {
+            const std::wstring alg = kAlgorithmWords[d];
+            for (const std::wstring& name : {alg + L"sums", alg + L"sums.txt", alg + L"sum.txt", L"checksums." + alg})
+                names.push_back({name, d});
+        }
+        names.push_back({L"shasums256.txt", kChecksumSHA256});
+        names.push_back({L"shasums512.txt", kChecksumSHA512});
+        for (const wchar_t* name : {L"checksums.txt", L"checksums", L"checksum"})
+            names.push_back({name, kNoChecksumDigest});
+        return names;
+    }();
+    // What stands before a suffix, or after a prefix, names the release.
+    static const std::vector<Named> kSuffixes = [] {
+        std::vector<Named> suffixes = {{L"_checksums.txt", kNoChecksumDigest},
+                                       {L"-checksums.txt", kNoChecksumDigest},
+                                       {L"-checksum", kNoChecksumDigest}};
+        for (size_t d = 0; d < kChecksumDigestCount; ++d)
+            for (const wchar_t* before : {L"_", L"-"})
+                suffixes.push_back({before + std::wstring(kAlgorithmWords[d]) + L"sums", d});
+        return suffixes;
+    }();
+    static const std::vector<Named> kPrefixes = {{L"checksum.sha256-", kChecksumSHA256},
+                                                 {L"checksum.sha512-", kChecksumSHA512}};
+
     ChecksumFileName found;
     if (fileName.empty() || SameFileName(entry, fileName))
         return found;
     const std::wstring name = WithoutDuplicateMarker(entry);
-    auto is = [&](const std::wstring& pattern) { return SameFileName(name, pattern); };
+    // Whether the name holds the text from at on, letter case aside.
+    auto sameAt = [&](size_t at, const std::wstring& text) {
+        return at + text.size() <= name.size() &&
+               ::CompareStringOrdinal(name.c_str() + at, static_cast<int>(text.size()), text.c_str(),
+                                      static_cast<int>(text.size()), TRUE) == CSTR_EQUAL;
+    };
     auto take = [&](size_t digest, bool bare, ChecksumFileRank rank) {
         found.checksumFile = true;
         found.kind = {digest, bare};
@@ -197,56 +241,26 @@ ChecksumFileName ClassifyChecksumFileName(const std::wstring& entry, const std::
     };
 
     // The file's own: <file>.<alg>, <file>.<alg>sum, <file>.<alg>.txt.
-    if (name.size() > fileName.size() + 1 && name[fileName.size()] == L'.' &&
-        SameFileName(name.substr(0, fileName.size()), fileName)) {
-        const std::wstring extension = name.substr(fileName.size() + 1);
-        for (size_t d = 0; d < kChecksumDigestCount; ++d) {
-            const std::wstring alg = kAlgorithmWords[d];
-            for (const std::wstring& own : {alg, alg + L"sum", alg + L".txt"})
-                if (SameFileName(extension, own))
-                    return take(d, true, ChecksumFileRank::OwnFile);
-        }
+    if (name.size() > fileName.size() + 1 && name.size() < 0x7FFFFFFF) {
+        const size_t at = fileName.size();
+        for (const Named& own : kOwnExtensions)
+            if (name.size() - at == own.text.size() && sameAt(at, own.text) && sameAt(0, fileName))
+                return take(own.digest, true, ChecksumFileRank::OwnFile);
     }
-
-    // Names of their own.
-    for (size_t d = 0; d < kChecksumDigestCount; ++d) {
-        const std::wstring alg = kAlgorithmWords[d];
-        if (is(alg + L"sums") || is(alg + L"sums.txt") || is(alg + L"sum.txt") || is(L"checksums." + alg))
-            return take(d, false, ChecksumFileRank::Other);
-    }
-    if (is(L"shasums256.txt"))
-        return take(kChecksumSHA256, false, ChecksumFileRank::Other);
-    if (is(L"shasums512.txt"))
-        return take(kChecksumSHA512, false, ChecksumFileRank::Other);
-    if (is(L"checksums.txt") || is(L"checksums") || is(L"checksum"))
-        return take(kNoChecksumDigest, false, ChecksumFileRank::Other);
-
-    // Names of a release: what stands before a suffix or after a prefix names it.
-    struct Pattern {
-        std::wstring text;
-        bool prefix;
-        size_t digest;
-    };
-    std::vector<Pattern> patterns = {{L"_checksums.txt", false, kNoChecksumDigest},
-                                     {L"-checksums.txt", false, kNoChecksumDigest},
-                                     {L"-checksum", false, kNoChecksumDigest},
-                                     {L"checksum.sha256-", true, kChecksumSHA256},
-                                     {L"checksum.sha512-", true, kChecksumSHA512}};
-    for (size_t d = 0; d < kChecksumDigestCount; ++d) {
-        patterns.push_back({std::wstring(L"_") + kAlgorithmWords[d] + L"sums", false, d});
-        patterns.push_back({std::wstring(L"-") + kAlgorithmWords[d] + L"sums", false, d});
-    }
-    for (const Pattern& pattern : patterns) {
-        const size_t n = pattern.text.size();
-        if (name.size() <= n)
-            continue;
-        const size_t at = pattern.prefix ? 0 : name.size() - n;
-        if (!SameFileName(name.substr(at, n), pattern.text))
-            continue;
-        const std::wstring release = pattern.prefix ? name.substr(n) : name.substr(0, at);
-        return take(pattern.digest, false,
-                    SharesStem(release, fileName) ? ChecksumFileRank::SameStem : ChecksumFileRank::Other);
-    }
+    for (const Named& own : kOwnNames)
+        if (name.size() == own.text.size() && sameAt(0, own.text))
+            return take(own.digest, false, ChecksumFileRank::Other);
+    for (const Named& suffix : kSuffixes)
+        if (name.size() > suffix.text.size() && sameAt(name.size() - suffix.text.size(), suffix.text))
+            return take(suffix.digest, false,
+                        SharesStem(name.substr(0, name.size() - suffix.text.size()), fileName)
+                            ? ChecksumFileRank::SameStem
+                            : ChecksumFileRank::Other);
+    for (const Named& prefix : kPrefixes)
+        if (name.size() > prefix.text.size() && sameAt(0, prefix.text))
+            return take(prefix.digest, false,
+                        SharesStem(name.substr(prefix.text.size()), fileName) ? ChecksumFileRank::SameStem
+                                                                              : ChecksumFileRank::Other);
     return found;
 }
 

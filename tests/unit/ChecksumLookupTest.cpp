@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -360,4 +361,76 @@ TEST(ChecksumLookup, FilesThereButNotReadAreNamedWithWhy)
                             L"be read: locked. tool.zip.sha256 lists this file: SHA-256 matches.");
     // Once it can be read, it speaks.
     EXPECT_EQ(SummarizeChecksumFiles(LookUpChecksumFiles(file, FileSystemView::Process, kAll)).verdict, X);
+}
+
+namespace {
+
+// The folder that MORVANE_LARGE_FOLDER names, as a Linux path (under Wine, on drive Z:) or a
+// Windows one; empty without it.
+std::wstring LargeFolder()
+{
+    wchar_t value[32768];
+    const DWORD length = ::GetEnvironmentVariableW(L"MORVANE_LARGE_FOLDER", value, 32768);
+    if (length == 0 || length >= 32768)
+        return std::wstring();
+    std::wstring folder(value, length);
+    if (folder[0] == L'/') {
+        for (wchar_t& c : folder)
+            c = c == L'/' ? L'\\' : c;
+        folder = L"Z:" + folder;
+    }
+    return folder;
+}
+
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
+{
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+} // namespace
+
+// Made by the test large_folder_setup (make-large-folder): 100 000 files, tool.zip and its
+// tool.zip.sha256 among them.
+TEST(ChecksumLookupLargeFolder, PrintsTheLookupsTime)
+{
+    const std::wstring folder = LargeFolder();
+    if (folder.empty())
+        GTEST_SKIP() << "MORVANE_LARGE_FOLDER names no folder";
+    const std::wstring file = folder + L"\\tool.zip";
+    // The floor: the same listing with nothing done for its entries.
+    {
+        LARGE_INTEGER start, end;
+        ::QueryPerformanceCounter(&start);
+        WIN32_FIND_DATAW entry;
+        size_t entries = 0;
+        const HANDLE find = AfxFindFirstEntry(folder, &entry, FileSystemView::Process);
+        ASSERT_NE(find, INVALID_HANDLE_VALUE);
+        do
+            ++entries;
+        while (::FindNextFileW(find, &entry));
+        ::FindClose(find);
+        ::QueryPerformanceCounter(&end);
+        std::printf("listing %zu entries alone: %.3f s\n", entries, Seconds(start, end));
+    }
+    for (int run = 1; run <= 2; ++run) {
+        LARGE_INTEGER start, end;
+        ::QueryPerformanceCounter(&start);
+        const ChecksumSummary summary =
+            SummarizeChecksumFiles(LookUpChecksumFiles(file, FileSystemView::Process, kAll));
+        ::QueryPerformanceCounter(&end);
+        EXPECT_EQ(summary.text, L"tool.zip.sha256 lists this file: SHA-256 matches.");
+        std::printf("lookup in %ls, run %d: %.3f s\n", folder.c_str(), run, Seconds(start, end));
+    }
+    // As the program waits for it: the short wait, then the line once the reading ends.
+    LARGE_INTEGER start, end;
+    ::QueryPerformanceCounter(&start);
+    CChecksumFileTask task(file, FileSystemView::Process);
+    const bool inShortWait = task.WaitHandlingMessages(kChecksumFileShortWaitMs);
+    ASSERT_TRUE(task.WaitHandlingMessages(300000));
+    ::QueryPerformanceCounter(&end);
+    std::printf("on the lookup's thread: %.3f s, %s the short wait of %lu ms\n", Seconds(start, end),
+                inShortWait ? "within" : "after", static_cast<unsigned long>(kChecksumFileShortWaitMs));
+    std::fflush(stdout);
 }
