@@ -1,12 +1,13 @@
 // What the dialog's thread does when the reading of the checksum files ends late: with a
-// listing of 16 MiB under each of the 16 checksum files' names at most read beside the file, and in a folder that
-// holds the file alone. The reading runs on its own thread, as in the program, while this
-// thread stands in for the dialog's: it handles its messages, answers a timer every 10 ms, and
-// once the reading tells it is done makes the checksum line as the dialog does. Prints, as
-// medians of the runs: this thread's CPU time (GetThreadTimes) from the start to the line,
-// answering the timer included, and for the line alone; the longest it went without handling
-// a message; the time from the reading's end to the line; and the process's working set while
-// the dialog would be open (what the reading left it to hold) and at its peak.
+// listing of 16 MiB under each of 16 checksum files' names (as many as are read) beside the
+// file, and in a folder that holds the file alone. The reading runs on its own thread, as in
+// the program, while this thread stands in for the dialog's: it handles its messages, answers a
+// timer every 10 ms, and once the reading tells it is done makes the checksum line as the
+// dialog does. Prints, as medians of the runs: this thread's CPU time (GetThreadTimes) from the
+// start to the line, answering the timer included, and for the line alone; the longest it went
+// without handling a message; the time from the reading's end to the line; and the process's
+// working set while the dialog would be open (what the reading left it to hold) and at its
+// peak.
 //   lookup_bench [RUNS]
 #include <windows.h>
 #include <psapi.h>

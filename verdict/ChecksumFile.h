@@ -1,8 +1,8 @@
 #pragma once
 // Checksum files that sit beside a file (SHA256SUMS, tool.zip.sha256, md5sum.txt, ...): the
-// names that are checksum files and their order, how their bytes are decoded, what their claims (read by DigestReader.h in
-// strict mode) say about the file and the one line that tells the user. Plain functions over
-// names, text and bytes; nothing here opens a file.
+// names that are checksum files and their order, how their bytes are decoded, what their claims
+// (read by DigestReader.h in strict mode) say about the file and the one line that tells the
+// user. Plain functions over names, text and bytes; nothing here opens a file.
 #include <array>
 #include <cstddef>
 #include <string>

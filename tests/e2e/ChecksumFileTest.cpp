@@ -212,8 +212,33 @@ TEST(ChecksumFiles, TheLineTellsWhatTheChecksumFilesSay)
         {"two that disagree on SHA-1, and MD5 agrees",
          {{L"tool.zip.sha1", otherSha1 + "  tool.zip\n"}, {L"SHA1SUMS", sha1 + "  ./tool.zip\n"},
           {L"md5sum.txt", "MD5 (tool.zip) = " + md5 + "\n"}},
-         L"tool.zip.sha1 lists a different SHA-1. SHA1SUMS lists this file: SHA-1 matches. md5sum.txt lists this "
-         L"file: MD5 matches.", kRed},
+         L"tool.zip.sha1 lists a different SHA-1. md5sum.txt lists this file: MD5 matches. SHA1SUMS lists this "
+         L"file: SHA-1 matches.", kRed},
+        // Checksum files of release folders, found among other files of the release.
+        {"a release tool's <project>_<version>_checksums.txt",
+         {{L"tool_1.4.2_checksums.txt", "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef  "
+                                        "tool_1.4.2_linux_amd64.tar.gz\n" + sha256 + "  tool.zip\n"},
+          {L"tool_1.4.2_linux_amd64.tar.gz", "not checked"}, {L"README.txt", "abc"}},
+         L"tool_1.4.2_checksums.txt lists this file: SHA-256 matches.", kGreen},
+        // As `gpg --print-md SHA512 tool.zip` prints it for "abc".
+        {"a <file>.sha512 in gpg's grouped form",
+         {{L"tool.zip.sha512", "tool.zip: DDAF35A1 93617ABA CC417349 AE204131 12E6FA4E 89A97EA2 0A9EEEE6\n"
+                               "          4B55D39A 2192992A 274FC1A8 36BA3C23 A3FEEBBD 454D4423 643CE80E\n"
+                               "          2A9AC94F A54CA49F\n"}},
+         L"tool.zip.sha512 lists this file: SHA-512 matches.", kGreen},
+        // A clear-signed listing in BSD form with comments: the signature is not checked, and
+        // the line says nothing of it.
+        {"a clear-signed -CHECKSUM that lists this file with another digest",
+         {{L"Tool-1.0-x86_64-CHECKSUM",
+           "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n"
+           "# Tool-1.0-x86_64.iso: 2048 bytes\n"
+           "SHA256 (Tool-1.0-x86_64.iso) = 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n"
+           "# tool.zip: 3 bytes\n"
+           "SHA256 (tool.zip) = " + otherSha256 + "\n"
+           "- --- end of list ---\n"
+           "-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEEexampleexampleexampleexampleexample=\n=abcd\n"
+           "-----END PGP SIGNATURE-----\n"}},
+         L"Tool-1.0-x86_64-CHECKSUM lists a different SHA-256.", kRed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,8 +343,8 @@ TEST(ChecksumFiles, ChecksumFilesThatCannotBeReadAreNamedAndTheLineIsNeutral)
     HWND dialog = opened.Start();
     ASSERT_TRUE(dialog);
     ExpectLine(opened, dialog,
-               L"SHA256SUMS could not be read: not UTF-8 or UTF-16 text. SHA1SUMS.txt could not be read: a line too "
-               L"long. MD5SUMS could not be read: locked. sha256sum.txt could not be read: larger than 16 MiB. "
+               L"MD5SUMS could not be read: locked. SHA1SUMS.txt could not be read: a line too long. sha256sum.txt "
+               L"could not be read: larger than 16 MiB. SHA256SUMS could not be read: not UTF-8 or UTF-16 text. "
                L"SHA1SUMS lists this file: SHA-1 matches.",
                neutral);
     if (HasFailure())
