@@ -75,8 +75,8 @@ std::vector<ChecksumFileVerdict> LookUpChecksumFiles(const std::wstring& filePat
 constexpr DWORD kChecksumFileShortWaitMs = 300;
 
 // ReadChecksumFilesBeside on a thread of its own, started at once: the folder is listed and
-// its checksum files read while the digests are computed and the dialog is made. Nothing here waits for the reading
-// unless asked to, and then only a given time.
+// its checksum files read while the digests are computed and the dialog is made. Nothing here
+// waits for the reading unless asked to, and then only a given time.
 class CChecksumFileTask {
 public:
     // beforeReading, when given, runs on the task's thread before anything is read: a test
