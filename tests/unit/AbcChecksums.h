@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of checksum files share: the digests of "abc" as the program computes them
-// and as listings give them, and the verdicts in short.
+// and as listings give them, the verdicts in short, and gpg's grouped layout of a digest.
 #include <string>
 
 #include "verdict/ChecksumFile.h"
@@ -46,4 +46,18 @@ inline std::string Describe(const ChecksumVerdicts& v)
     for (Verdict x : v)
         out += x == M ? 'M' : x == X ? 'X' : '-';
     return out;
+}
+
+// gpg --print-md's layout: "name: " and the digest in groups of width digits, perLine groups to a
+// line, the lines after the first indented to under the first group.
+inline std::wstring Grouped(const std::wstring& name, const std::wstring& hex, size_t width, size_t perLine)
+{
+    std::wstring text = name + L": ";
+    const std::wstring indent(text.size(), L' ');
+    for (size_t at = 0; at < hex.size(); at += width) {
+        if (at > 0)
+            text += at / width % perLine == 0 ? L"\n" + indent : L" ";
+        text += hex.substr(at, width);
+    }
+    return text;
 }

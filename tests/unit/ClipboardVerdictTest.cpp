@@ -28,20 +28,6 @@ std::wstring Pairs(const std::wstring& hex)
     return spaced;
 }
 
-// gpg --print-md's layout: "name: " and the digest in groups of width digits, perLine groups to a
-// line, the lines after the first indented to under the first group.
-std::wstring Grouped(const std::wstring& name, const std::wstring& hex, size_t width, size_t perLine)
-{
-    std::wstring text = name + L": ";
-    const std::wstring indent(text.size(), L' ');
-    for (size_t at = 0; at < hex.size(); at += width) {
-        if (at > 0)
-            text += at / width % perLine == 0 ? L"\n" + indent : L" ";
-        text += hex.substr(at, width);
-    }
-    return text;
-}
-
 } // namespace
 
 TEST(ClipboardVerdict, WhatPeopleCopy)
