@@ -58,14 +58,15 @@ CString LongPathOf(const wchar_t* path)
     return result.IsEmpty() ? CString(path) : result;
 }
 
-// A test hook: when MORVANE_TEST_HOLD_CHECKSUM_FILES names an event, the reading of the
-// checksum files waits on its thread until another program sets that event, so that tests can
-// show the results while a reading runs. Nothing but that thread waits, and no more can come
-// of it than of a slow network share: the line comes late, or says it is still reading.
-std::function<void()> TestHoldOfChecksumFiles()
+// A test hook: when the variable (MORVANE_TEST_HOLD_CHECKSUM_FILES, MORVANE_TEST_HOLD_SIGNATURE)
+// names an event, the reading of the checksum files, or the check of the signature, waits on
+// its thread until another program sets that event, so that tests can show the results while
+// it runs. Nothing but that thread waits, and no more can come of it than of a slow network
+// share: the line comes late, or says it is still reading or checking.
+std::function<void()> TestHold(const wchar_t* variable)
 {
     wchar_t name[MAX_PATH] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"MORVANE_TEST_HOLD_CHECKSUM_FILES", name, MAX_PATH);
+    const DWORD length = ::GetEnvironmentVariableW(variable, name, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return nullptr;
     const std::wstring event(name, length);
@@ -116,9 +117,9 @@ BOOL CMorvaneApp::InitInstance()
     // longer than a moment shows the progress window, whose Cancel ends the program at once,
     // as cancelling the Open dialog does. The window stays until the results dialog is up,
     // which so takes over the foreground from it.
-    // The checksum files beside the file are read meanwhile, on a thread of their own: only
-    // the names looked for are tried, the folder is never listed.
-    m_checksumFiles = std::make_shared<CChecksumFileTask>(m_strFilePath.str(), view, TestHoldOfChecksumFiles());
+    // The checksum files beside the file are read meanwhile, on a thread of their own.
+    m_checksumFiles =
+        std::make_shared<CChecksumFileTask>(m_strFilePath.str(), view, TestHold(L"MORVANE_TEST_HOLD_CHECKSUM_FILES"));
     CDigestTask digests(m_strFilePath, view);
     std::optional<CProgressDlg> progress;
     if (!digests.Wait(kProgressDelayMs)) {
@@ -133,10 +134,25 @@ BOOL CMorvaneApp::InitInstance()
     for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
         if (result.ok[d])
             DigestText(d) = BytesToHex(result.value[d].GetData(), static_cast<unsigned>(result.value[d].GetSize()));
-    // A moment for the checksum files, so that the results usually open with their line; the
-    // progress window, still up, keeps answering meanwhile. A longer reading adds the line
-    // to the open results when it ends.
-    m_checksumFiles->WaitHandlingMessages(kChecksumFileShortWaitMs);
+    // The signature inside the file, checked on a thread of its own from now on: the file has
+    // just been read whole and is likely still in the system's cache.
+    m_signature = std::make_shared<CSignatureTask>(m_strFilePath.str(), view, TestHold(L"MORVANE_TEST_HOLD_SIGNATURE"));
+    // A moment for the checksum files and the signature, so that the results usually open
+    // with their lines; the progress window, still up, keeps answering meanwhile. A longer
+    // reading adds its line to the open results when it ends; a longer check, whose line's
+    // place the file's first bytes keep, fills it in. The check of a larger file takes longer
+    // than the moment anyway: the results do not wait for it.
+    const ULONGLONG waitEnd = ::GetTickCount64() + kChecksumFileShortWaitMs;
+    const auto left = [waitEnd] {
+        const ULONGLONG now = ::GetTickCount64();
+        return now < waitEnd ? static_cast<DWORD>(waitEnd - now) : 0;
+    };
+    bool sizeKnown = false;
+    const bool quickCheck = digests.Size(&sizeKnown) <= kSignatureWaitLargestFile && sizeKnown;
+    m_signature->WaitHandlingMessages(left(), true);
+    m_checksumFiles->WaitHandlingMessages(left());
+    if (quickCheck)
+        m_signature->WaitHandlingMessages(left());
 
     CMorvaneDlg dialog;
     m_pMainWnd = &dialog;

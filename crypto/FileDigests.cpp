@@ -242,6 +242,22 @@ bool ReadIntoRing(HANDLE file, BlockRing& ring, Lane& readerLane, ThreadLane* th
 
 } // namespace
 
+bool DigestBytes(ALG_ID algorithm, const BYTE* data, size_t length, CByteArray& value)
+{
+    DigestHash hash(algorithm);
+    if (!hash.IsValid())
+        return false;
+    // In pieces that a DWORD holds, and small enough for every provider.
+    while (length > 0) {
+        const DWORD piece = static_cast<DWORD>(length < kDigestBlockSize ? length : kDigestBlockSize);
+        if (!hash.Add(data, piece))
+            return false;
+        data += piece;
+        length -= piece;
+    }
+    return hash.Finish(value);
+}
+
 FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer, FileSystemView view,
                            const DigestLanes& lanes)
 {

@@ -77,5 +77,9 @@ FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer = null
                            FileSystemView view = FileSystemView::Process,
                            const DigestLanes& lanes = kDefaultDigestLanes);
 
+// The digest of bytes in memory by the provider's algorithm (CALG_SHA_256, ...), through a
+// context of its own. False, the value untouched, when the provider fails.
+bool DigestBytes(ALG_ID algorithm, const BYTE* data, size_t length, CByteArray& value);
+
 } // namespace Cryptography
 } // namespace MFC

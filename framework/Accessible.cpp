@@ -157,7 +157,10 @@ public:
     {
         return Text(id, value, [](const CAccessibleSource& s, long e) { return s.AccValue(e); });
     }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT id, BSTR* text) override { return NoText(id, text); }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT id, BSTR* text) override
+    {
+        return Text(id, text, [](const CAccessibleSource& s, long e) { return s.AccDescription(e); });
+    }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT id, BSTR* text) override { return NoText(id, text); }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT id, BSTR* text) override { return NoText(id, text); }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT id, BSTR* action) override

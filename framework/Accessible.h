@@ -18,6 +18,8 @@ public:
     virtual std::wstring AccName(long child) const = 0;
     // Empty: the element has no value.
     virtual std::wstring AccValue(long) const { return std::wstring(); }
+    // Empty: the element has no description beyond its name.
+    virtual std::wstring AccDescription(long) const { return std::wstring(); }
     virtual long AccRole(long child) const = 0;
     // STATE_SYSTEM_* flags. The default describes the window: unavailable, invisible,
     // focusable and focused as the window is.

@@ -77,10 +77,14 @@ void AfxPreloadSystemLibraries()
     // None of these is a KnownDLL of Windows 7, and each is loaded by bare name by someone:
     // uxtheme and dwmapi for themed windows and dialogs (user32, comctl32); cryptbase, cryptsp
     // and rsaenh for CryptoAPI's provider (advapi32); version, propsys, ntmarta and profapi by
-    // the shell and the common dialogs; oleacc for the accessible objects (this program).
+    // the shell and the common dialogs; oleacc for the accessible objects (this program);
+    // wintrust and crypt32 for the signature's check (this program), and what they load by
+    // name: msasn1, the subject interface packages of installers and scripts (msisip, wshext),
+    // cryptnet for the certificates' chains, gpapi and userenv for the policies.
     static const wchar_t* const kLibraries[] = {
         L"uxtheme.dll", L"dwmapi.dll", L"cryptbase.dll", L"cryptsp.dll", L"rsaenh.dll", L"version.dll",
-        L"propsys.dll", L"ntmarta.dll", L"profapi.dll", L"oleacc.dll",
+        L"propsys.dll", L"ntmarta.dll", L"profapi.dll", L"oleacc.dll", L"msasn1.dll", L"crypt32.dll",
+        L"wintrust.dll", L"msisip.dll", L"wshext.dll", L"cryptnet.dll", L"gpapi.dll", L"userenv.dll",
     };
     for (const wchar_t* library : kLibraries)
         AfxLoadSystemLibrary(library, SystemLibrarySearch::FullPath); // kept for the process's life

@@ -27,6 +27,8 @@
 #define IDC_CHECKSUM_LINE   1030
 // Made at run time: what the clipboard's text says beyond the colours.
 #define IDC_CLIPBOARD_NOTE  1031
+// Made at run time for a file of a type that carries a signature: who signed it.
+#define IDC_SIGNATURE_LINE  1032
 
 #ifndef IDC_STATIC
 #define IDC_STATIC          (-1)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/Handle.h"
+#include "tasks/MessageWait.h"
 #include "verdict/PathFunctions.h"
 
 namespace {
@@ -303,24 +304,9 @@ bool CChecksumFileTask::Finished() const
 
 bool CChecksumFileTask::WaitHandlingMessages(DWORD timeoutMs)
 {
-    HANDLE finished = m_shared->finished;
-    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-    while (!Finished()) {
-        const ULONGLONG now = ::GetTickCount64();
-        if (!finished || now >= end)
-            return false;
-        ::MsgWaitForMultipleObjectsEx(1, &finished, static_cast<DWORD>(end - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                return Finished();
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
-    return true;
+    // The event is set once the files are written and done is true; without an event the
+    // files were read before the constructor returned.
+    return Finished() || (::WaitHandlingMessages(m_shared->finished, timeoutMs) && Finished());
 }
 
 bool CChecksumFileTask::Follow(HWND window, UINT doneMessage)

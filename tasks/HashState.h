@@ -6,6 +6,7 @@
 #include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
 #include "tasks/ChecksumLookup.h"
+#include "tasks/SignatureCheck.h"
 #include "verdict/ChecksumFile.h"
 
 struct CHashState {
@@ -18,6 +19,9 @@ struct CHashState {
     // The reading of the checksum files beside the file, which may still be running when the
     // results appear; null when nobody looks for them.
     std::shared_ptr<CChecksumFileTask> m_checksumFiles;
+    // The check of the file's signature, which may still be running when the results
+    // appear; null when nobody checks it.
+    std::shared_ptr<CSignatureTask> m_signature;
 
     // What the checksum files say about the file, once their reading has finished: no text
     // when none lists it and none could not be read, or when the reading has not finished.

@@ -68,7 +68,7 @@ COLORREF CChecksumLine::Colour() const
     return VerdictColour(m_verdict, ::GetSysColor(COLOR_WINDOWTEXT));
 }
 
-void CChecksumLine::Layout(HDC hdc, int width, RECT* mark, RECT* text, bool calculate) const
+void CChecksumLine::Layout(HDC hdc, int width, RECT* mark, RECT* text, const std::wstring* calculate) const
 {
     TEXTMETRICW tm{};
     ::GetTextMetricsW(hdc, &tm);
@@ -79,12 +79,13 @@ void CChecksumLine::Layout(HDC hdc, int width, RECT* mark, RECT* text, bool calc
     *text = RECT{size + std::max<int>(2, tm.tmAveCharWidth), 0, std::max<int>(width, size + 1), tm.tmHeight};
     if (calculate) {
         RECT measured = *text;
-        ::DrawTextW(hdc, m_text.c_str(), static_cast<int>(m_text.size()), &measured, kTextFormat | DT_CALCRECT);
+        ::DrawTextW(hdc, calculate->c_str(), static_cast<int>(calculate->size()), &measured,
+                    kTextFormat | DT_CALCRECT);
         text->bottom = std::max<LONG>(measured.bottom, tm.tmHeight);
     }
 }
 
-int CChecksumLine::HeightFor(int width) const
+int CChecksumLine::HeightOf(const std::wstring& measured, int width) const
 {
     HDC hdc = ::GetDC(m_hWnd);
     if (!hdc)
@@ -93,7 +94,7 @@ int CChecksumLine::HeightFor(int width) const
     {
         FontSelection font(hdc, m_hWnd);
         RECT mark{}, text{};
-        Layout(hdc, width, &mark, &text, true);
+        Layout(hdc, width, &mark, &text, &measured);
         height = std::max<int>(text.bottom, mark.bottom);
     }
     ::ReleaseDC(m_hWnd, hdc);
@@ -118,7 +119,7 @@ LRESULT CChecksumLine::OnPaint(WPARAM, LPARAM)
     ::FillRect(hdc, &client, face ? face : ::GetSysColorBrush(COLOR_3DFACE));
     FontSelection font(hdc, m_hWnd);
     RECT mark{}, text{};
-    Layout(hdc, client.right - client.left, &mark, &text, false);
+    Layout(hdc, client.right - client.left, &mark, &text, nullptr);
     text.bottom = client.bottom;
     const COLORREF colour = Colour();
     DrawVerdictMark(hdc, mark, m_verdict, colour);

@@ -20,8 +20,12 @@ public:
     // Tells screen readers that the line appeared after its dialog: not every system does
     // when a child window is shown.
     void AnnounceShown() const { m_accessible.Notify(EVENT_OBJECT_SHOW); }
+    // What screen readers read after the name; empty for nothing.
+    void SetDescription(const std::wstring& description) { m_description = description; }
     // The height that the text needs at the width, in the line's font: one line at least.
-    int HeightFor(int width) const;
+    int HeightFor(int width) const { return HeightOf(m_text, width); }
+    // The height that another text would need.
+    int HeightOf(const std::wstring& text, int width) const;
     Verdict GetVerdict() const { return m_verdict; }
     // The colour of the text and the mark.
     COLORREF Colour() const;
@@ -34,16 +38,18 @@ protected:
 
 private:
     // Lays out the mark and the text for a width: the mark's square and the text's rectangle,
-    // whose bottom is where the text ends when calculate is true.
-    void Layout(HDC hdc, int width, RECT* mark, RECT* text, bool calculate) const;
+    // whose bottom is where that text would end when calculate points to one.
+    void Layout(HDC hdc, int width, RECT* mark, RECT* text, const std::wstring* calculate) const;
 
     // CAccessibleSource
     HWND AccWindow() const override { return m_hWnd; }
     std::wstring AccName(long element) const override;
+    std::wstring AccDescription(long) const override { return m_description; }
     long AccRole(long element) const override;
     long AccState(long element) const override;
 
     std::wstring m_text;
+    std::wstring m_description;
     Verdict m_verdict = Verdict::None;
     CAccessibleServer m_accessible{*this};
 };

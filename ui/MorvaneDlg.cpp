@@ -25,6 +25,7 @@ BEGIN_MESSAGE_MAP(CMorvaneDlg, CDialog)
     ON_BN_CLICKED(IDC_SAVE, OnBnClickedSave)
     ON_MESSAGE(WM_DPICHANGED, OnDpiChanged)
     ON_MESSAGE(WM_CHECKSUMS_DONE, OnChecksumsDone)
+    ON_MESSAGE(WM_SIGNATURE_DONE, OnSignatureDone)
     ON_MESSAGE(WM_CLIPBOARDUPDATE, OnClipboardUpdate)
     ON_MESSAGE(WM_DESTROY, OnDestroyWindow)
 END_MESSAGE_MAP()
@@ -41,8 +42,12 @@ CMorvaneDlg::CMorvaneDlg() : CDialog(IDD_MORVANE_DIALOG, nullptr)
 
 CMorvaneDlg::~CMorvaneDlg()
 {
-    if (const CHashState* state = AfxGetHashState(); state && state->m_checksumFiles)
-        state->m_checksumFiles->Follow(nullptr, 0);
+    if (const CHashState* state = AfxGetHashState()) {
+        if (state->m_checksumFiles)
+            state->m_checksumFiles->Follow(nullptr, 0);
+        if (state->m_signature)
+            state->m_signature->Follow(nullptr, 0);
+    }
 }
 
 void CMorvaneDlg::DoDataExchange(CDataExchange* pDX)
@@ -111,7 +116,9 @@ BOOL CMorvaneDlg::OnInitDialog()
 
     UpdateData(FALSE);
     FitWideDigestFont();
+    // Under the boxes, top to bottom: the checksum files' line, the signature's, the note.
     MakeClipboardNote();
+    StartSignatureLine();
     StartChecksumLine();
 
     // Listening before the first read: a change between the two is then noticed, not lost.
@@ -253,7 +260,7 @@ LRESULT CMorvaneDlg::OnDpiChanged(WPARAM wParam, LPARAM)
     SetIconsForDpi(LOWORD(wParam));
     FitWideDigestFont();
     // The checksum line is no control of the template: it takes the dialog's new font.
-    for (HWND line : {m_ctlChecksumLine.m_hWnd, m_ctlClipboardNote.m_hWnd}) {
+    for (HWND line : {m_ctlChecksumLine.m_hWnd, m_ctlClipboardNote.m_hWnd, m_ctlSignatureLine.m_hWnd}) {
         if (!line)
             continue;
         ::SendMessageW(line, WM_SETFONT, static_cast<WPARAM>(SendMessage(WM_GETFONT)), FALSE);
@@ -427,6 +434,76 @@ void CMorvaneDlg::ShowLateChecksumLine(const ChecksumSummary& summary)
     ::SetWindowPos(m_ctlChecksumLine.m_hWnd, nullptr, place.left, lowest + gap, place.right - place.left,
                    place.bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     m_ctlChecksumLine.AnnounceShown();
+}
+
+void CMorvaneDlg::StartSignatureLine()
+{
+    const CHashState* state = AfxGetHashState();
+    CSignatureTask* task = state ? state->m_signature.get() : nullptr;
+    // A file whose kind was not yet known when the dialog appeared gets no line: its first
+    // bytes could not be read in the moment that the results waited.
+    if (!task || !task->KindKnown() || task->Kind() == SignableKind::None || !m_ctlHeadline.m_hWnd)
+        return;
+    const bool done = task->Follow(m_hWnd, WM_SIGNATURE_DONE);
+    const SignatureLine line = done ? SignatureLineFor(task->Found().check) : SignatureBeingChecked();
+    if (!line.shown)
+        return;
+    HWND mark = LastDigestBox().MarkWindow();
+    if (!m_ctlSignatureLine.Create(m_hWnd, IDC_SIGNATURE_LINE, mark ? mark : LastDigestBox().m_hWnd, line.text,
+                                   line.verdict))
+        return;
+    const RECT across = RectInParent(m_ctlHeadline.m_hWnd);
+    const int width = across.right - across.left;
+    const int height = std::max(2 * m_ctlSignatureLine.HeightOf(L"", width), m_ctlSignatureLine.HeightFor(width));
+    if (!InsertUnderBoxes(m_ctlSignatureLine.m_hWnd, height)) {
+        m_ctlSignatureLine.DestroyWindow();
+        return;
+    }
+    m_bSignaturePending = !done;
+    if (done)
+        ShowSignatureVerdict();
+}
+
+LRESULT CMorvaneDlg::OnSignatureDone(WPARAM, LPARAM)
+{
+    const CHashState* state = AfxGetHashState();
+    if (m_bSignaturePending && state && state->m_signature && state->m_signature->Finished()) {
+        m_bSignaturePending = false;
+        state->m_signature->Follow(nullptr, 0);
+        ShowSignatureVerdict();
+    }
+    return 0;
+}
+
+void CMorvaneDlg::ShowSignatureVerdict()
+{
+    const CHashState* state = AfxGetHashState();
+    HWND line = m_ctlSignatureLine.m_hWnd;
+    if (!line || !state || !state->m_signature || !state->m_signature->Finished())
+        return;
+    const SignatureFound& found = state->m_signature->Found();
+    SignatureCheck check = found.check;
+    SignatureLine verdict = SignatureLineFor(check);
+    if (!verdict.shown) {
+        // The type turned out to carry no signature the system checks: the place stays empty.
+        m_ctlSignatureLine.SetContent(L"", Verdict::None);
+        ::ShowWindow(line, SW_HIDE);
+        return;
+    }
+    // A long name is shortened until the text fits the place kept for it.
+    RECT place{};
+    ::GetClientRect(line, &place);
+    std::wstring name = CleanSignerName(check.signer);
+    while (m_ctlSignatureLine.HeightOf(verdict.text, place.right) > place.bottom && name.size() > 1) {
+        name.erase(name.size() - std::min<size_t>(name.size() - 1, 4));
+        if (!name.empty() && name.back() >= 0xD800 && name.back() <= 0xDBFF)
+            name.pop_back();
+        check.signer = name + L"\x2026";
+        verdict = SignatureLineFor(check);
+    }
+    m_ctlSignatureLine.SetDescription(
+        SignerFingerprintText(found.fingerprint.GetData(), static_cast<size_t>(found.fingerprint.GetSize())));
+    m_ctlSignatureLine.SetContent(verdict.text, verdict.verdict);
 }
 
 HCURSOR CMorvaneDlg::OnQueryDragIcon()

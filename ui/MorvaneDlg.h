@@ -26,6 +26,8 @@ constexpr UINT_PTR ID_TIMER_CHECKSUMS = 70;
 constexpr UINT kChecksumPollMs = 500;
 // From this long after the results appeared, a reading still running says so in the line.
 constexpr ULONGLONG kChecksumSlowMs = 10000;
+// Posted by the signature's check when it ends (wParam and lParam 0).
+constexpr UINT WM_SIGNATURE_DONE = WM_APP + 5;
 
 class CMorvaneDlg : public CDialog {
 public:
@@ -55,6 +57,9 @@ protected:
     // Posted by the checksum files' reading, but possibly by any program: counts only when the
     // reading has finished.
     LRESULT OnChecksumsDone(WPARAM wParam, LPARAM lParam);
+    // Posted by the signature's check, but possibly by any program: counts only when the
+    // check has finished.
+    LRESULT OnSignatureDone(WPARAM wParam, LPARAM lParam);
     // The system's notice that the clipboard's content changed: the next tick reads it.
     LRESULT OnClipboardUpdate(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroyWindow(WPARAM wParam, LPARAM lParam);
@@ -132,9 +137,18 @@ private:
     bool MakeChecksumLine(const ChecksumSummary& summary, RECT* place);
     // Moves the dialog's bottom edge down by the pixels (up when negative).
     void GrowDown(int pixels);
+    // For a file whose type carries a signature: the line that tells who signed it, under the
+    // digest boxes. Its place, two lines high or what its text needs, is kept from the start,
+    // so that nothing moves when the check ends.
+    void StartSignatureLine();
+    // The check's verdict in the line, once the check has finished; its text fitted into the
+    // place kept for it.
+    void ShowSignatureVerdict();
 
     CChecksumLine m_ctlChecksumLine;
     CChecksumLine m_ctlClipboardNote;
+    CChecksumLine m_ctlSignatureLine;
+    bool m_bSignaturePending = false; // the check had not finished when the dialog appeared
     bool m_bChecksumsPending = false; // the reading had not finished when the dialog appeared
     ULONGLONG m_checksumsSince = 0;   // when the dialog appeared
     int m_nLateLineGrowth = 0;        // what the late line added to the dialog's height

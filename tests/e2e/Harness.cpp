@@ -409,29 +409,25 @@ bool ChooseInOpenDialog(HWND open, const std::wstring& typed)
     return true;
 }
 
-namespace {
-const wchar_t kHoldVariable[] = L"MORVANE_TEST_HOLD_CHECKSUM_FILES";
-}
-
-ChecksumFilesHold::ChecksumFilesHold()
+TaskHold::TaskHold(const wchar_t* variable) : m_variable(variable)
 {
     static int count = 0;
     const std::wstring name = L"Local\\morvane-test-hold-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                               std::to_wstring(++count);
     m_event = ::CreateEventW(nullptr, TRUE, FALSE, name.c_str());
     if (m_event)
-        ::SetEnvironmentVariableW(kHoldVariable, name.c_str());
+        ::SetEnvironmentVariableW(m_variable, name.c_str());
 }
 
-ChecksumFilesHold::~ChecksumFilesHold()
+TaskHold::~TaskHold()
 {
     Release();
-    ::SetEnvironmentVariableW(kHoldVariable, nullptr);
+    ::SetEnvironmentVariableW(m_variable, nullptr);
     if (m_event)
         ::CloseHandle(m_event);
 }
 
-void ChecksumFilesHold::Release()
+void TaskHold::Release()
 {
     if (m_event)
         ::SetEvent(m_event);

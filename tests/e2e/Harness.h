@@ -86,17 +86,28 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 // shell's property page does, or a text in parentheses that says what is missing.
 std::wstring VersionString(const std::wstring& exe, const wchar_t* name);
 
-// Holds the reading of the checksum files of every Morvane started while it lives, through
-// the program's test hook: MORVANE_TEST_HOLD_CHECKSUM_FILES names an event that the reading
-// waits for. Release lets the readings go on, as does the end of the object.
-class ChecksumFilesHold {
+// Holds a task of every Morvane started while it lives, through the program's test hook: the
+// variable names an event that the task waits for. Release lets the tasks go on, as does the
+// end of the object.
+class TaskHold {
 public:
-    ChecksumFilesHold();
-    ~ChecksumFilesHold();
-    ChecksumFilesHold(const ChecksumFilesHold&) = delete;
-    ChecksumFilesHold& operator=(const ChecksumFilesHold&) = delete;
+    explicit TaskHold(const wchar_t* variable);
+    ~TaskHold();
+    TaskHold(const TaskHold&) = delete;
+    TaskHold& operator=(const TaskHold&) = delete;
     void Release();
 
 private:
+    const wchar_t* m_variable;
     HANDLE m_event;
+};
+// The reading of the checksum files.
+class ChecksumFilesHold : public TaskHold {
+public:
+    ChecksumFilesHold() : TaskHold(L"MORVANE_TEST_HOLD_CHECKSUM_FILES") {}
+};
+// The check of the signature, once the file's kind is known.
+class SignatureHold : public TaskHold {
+public:
+    SignatureHold() : TaskHold(L"MORVANE_TEST_HOLD_SIGNATURE") {}
 };

@@ -71,6 +71,11 @@ std::wstring ClientObject::Value(long child) const
     return Text(m_object, [child](IAccessible* o, BSTR* t) { return o->get_accValue(Child(child), t); });
 }
 
+std::wstring ClientObject::Description(long child) const
+{
+    return Text(m_object, [child](IAccessible* o, BSTR* t) { return o->get_accDescription(Child(child), t); });
+}
+
 std::wstring ClientObject::DefaultAction(long child) const
 {
     return Text(m_object, [child](IAccessible* o, BSTR* t) { return o->get_accDefaultAction(Child(child), t); });

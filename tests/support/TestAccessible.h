@@ -40,6 +40,7 @@ public:
     // the question fails.
     std::wstring Name(long child = CHILDID_SELF) const;
     std::wstring Value(long child = CHILDID_SELF) const;
+    std::wstring Description(long child = CHILDID_SELF) const;
     std::wstring DefaultAction(long child = CHILDID_SELF) const;
     long Role(long child = CHILDID_SELF) const;
     long State(long child = CHILDID_SELF) const;
