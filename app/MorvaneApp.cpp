@@ -11,6 +11,7 @@
 #include "crypto/TextFormat.h"
 #include "framework/FileDialog.h"
 #include "framework/FileOpen.h"
+#include "framework/StartupTrace.h"
 #include "tasks/ChecksumLookup.h"
 #include "tasks/DigestTask.h"
 #include "tasks/ProgressDlg.h"
@@ -130,6 +131,7 @@ BOOL CMorvaneApp::InitInstance()
     // The result is read only once the run has finished, whatever ended the window (or when
     // no window could be shown).
     digests.Wait(INFINITE);
+    AfxStartupMark("digests");
     const MFC::Cryptography::FileDigests& result = digests.Result();
     for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
         if (result.ok[d])
@@ -151,8 +153,10 @@ BOOL CMorvaneApp::InitInstance()
     const bool quickCheck = digests.Size(&sizeKnown) <= kSignatureWaitLargestFile && sizeKnown;
     m_signature->WaitHandlingMessages(left(), true);
     m_checksumFiles->WaitHandlingMessages(left());
+    AfxStartupMark("checksums");
     if (quickCheck)
         m_signature->WaitHandlingMessages(left());
+    AfxStartupMark("signature");
 
     CMorvaneDlg dialog;
     m_pMainWnd = &dialog;

@@ -1,7 +1,10 @@
 // The floor of idle-bench: a bare dialog with a 50 ms timer that does nothing, which is what
 // any program that polls as the results dialog does costs under Wine before it does any work.
-// It stays open until it is ended.
+// It stays open until it is ended. It is the dialog floor of startup-bench too, and traces its
+// start as Morvane does (framework/StartupTrace.h).
 #include <windows.h>
+
+#include "framework/StartupTrace.h"
 
 namespace {
 
@@ -26,6 +29,8 @@ INT_PTR CALLBACK BareDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 int wmain()
 {
+    AfxStartupMark("main");
+    AfxStartupTraceFirstPaint(L"Bare dialog");
     // An in-memory template: no controls, a caption, no menu, the default class.
     alignas(DWORD) WORD buffer[64] = {};
     DLGTEMPLATE* dialog = reinterpret_cast<DLGTEMPLATE*>(buffer);

@@ -5,6 +5,7 @@
 
 #include "framework/FileOpen.h"
 #include "framework/Handle.h"
+#include "framework/StartupTrace.h"
 
 namespace MFC {
 namespace Cryptography {
@@ -27,6 +28,7 @@ public:
             m_hProv = 0;
             return;
         }
+        AfxStartupMark("provider");
         if (!::CryptCreateHash(m_hProv, algorithm, 0, 0, &m_hHash))
             m_hHash = 0;
     }

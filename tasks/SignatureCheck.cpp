@@ -12,6 +12,7 @@
 
 #include "crypto/FileDigests.h"
 #include "framework/Handle.h"
+#include "framework/StartupTrace.h"
 #include "framework/SystemLibrary.h"
 #include "tasks/MessageWait.h"
 
@@ -230,6 +231,8 @@ struct CSignatureTask::Shared {
                     ::SetEvent(kindEvent);
             },
             beforeCheck);
+        if (result.kind != SignableKind::None)
+            AfxStartupMark("checked");
         HWND target;
         UINT message;
         ::AcquireSRWLockExclusive(&guard);

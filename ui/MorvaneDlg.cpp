@@ -1,6 +1,7 @@
 #include "ui/MorvaneDlg.h"
 
 #include "about/AboutDlg.h"
+#include "framework/StartupTrace.h"
 #include "framework/WinApp.h"
 #include "tasks/HashState.h"
 #include "ui/ChecksumFileWriter.h"
@@ -131,6 +132,7 @@ BOOL CMorvaneDlg::OnInitDialog()
     // second, three times what the tick itself costs.
     g_tickingDialog = this;
     SetTimer(ID_TIMER_CLIPBOARD, kClipboardPollMs, ClipboardTimerProc);
+    AfxStartupMark("dialog");
     return TRUE;
 }
 
