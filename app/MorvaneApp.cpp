@@ -121,6 +121,9 @@ BOOL CMorvaneApp::InitInstance()
     // The checksum files beside the file are read meanwhile, on a thread of their own.
     m_checksumFiles =
         std::make_shared<CChecksumFileTask>(m_strFilePath.str(), view, TestHold(L"MORVANE_TEST_HOLD_CHECKSUM_FILES"));
+    // The signature inside the file: its kind is told from its first bytes at once, and the
+    // system's libraries of its check are loaded meanwhile for a file of a signed type.
+    m_signature = std::make_shared<CSignatureTask>(m_strFilePath.str(), view, TestHold(L"MORVANE_TEST_HOLD_SIGNATURE"));
     CDigestTask digests(m_strFilePath, view);
     std::optional<CProgressDlg> progress;
     if (!digests.Wait(kProgressDelayMs)) {
@@ -136,9 +139,9 @@ BOOL CMorvaneApp::InitInstance()
     for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d)
         if (result.ok[d])
             DigestText(d) = BytesToHex(result.value[d].GetData(), static_cast<unsigned>(result.value[d].GetSize()));
-    // The signature inside the file, checked on a thread of its own from now on: the file has
-    // just been read whole and is likely still in the system's cache.
-    m_signature = std::make_shared<CSignatureTask>(m_strFilePath.str(), view, TestHold(L"MORVANE_TEST_HOLD_SIGNATURE"));
+    // The signature is checked from now on: the file has just been read whole and is likely
+    // still in the system's cache.
+    m_signature->Check();
     // A moment for the checksum files and the signature, so that the results usually open
     // with their lines; the progress window, still up, keeps answering meanwhile. A longer
     // reading adds its line to the open results when it ends; a longer check, whose line's

@@ -1,8 +1,9 @@
 // Times programs from their start to their window's first paint, alternating them in one run:
-//   startup_bench RUNS FILE MORVANE BARE_MESSAGE_BOX BARE_DIALOG [MORE_FILE...]
+//   startup_bench RUNS FILE MORVANE BARE_MESSAGE_BOX BARE_DIALOG [MORE_FILE | OTHER_EXE|FILE ...]
 // Each program traces its own start (MORVANE_STARTUP_TRACE, framework/StartupTrace.h): the
 // marks it writes and the performance counter read here just before CreateProcess share one
-// clock. Morvane runs on FILE (and on each MORE_FILE, as programs of their own in the table).
+// clock. Morvane runs on FILE (and on each MORE_FILE, as programs of their own in the table;
+// OTHER_EXE|FILE runs another build of it, such as an older one, on FILE).
 // Prints the median of each program's time to its first paint, each one's ratio to the bare
 // message box, and where Morvane's time goes, phase by phase (medians).
 #include <windows.h>
@@ -127,10 +128,20 @@ int wmain(int argc, wchar_t** argv)
     programs.push_back({L"message box", Quoted(argv[4]), {}});
     programs.push_back({L"bare dialog", Quoted(argv[5]), {}});
     programs.push_back({L"Morvane", Quoted(argv[3]) + L" " + Quoted(argv[2]), {}});
+    const auto nameOf = [](std::wstring path) { return path.substr(path.find_last_of(L"\\/") + 1); };
     for (int i = 6; i < argc; ++i) {
-        std::wstring name = argv[i];
-        name = name.substr(name.find_last_of(L"\\/") + 1);
-        programs.push_back({L"Morvane, " + name, Quoted(argv[3]) + L" " + Quoted(argv[i]), {}});
+        const std::wstring argument = argv[i];
+        const size_t bar = argument.find(L'|');
+        if (bar == std::wstring::npos) {
+            programs.push_back({L"Morvane, " + nameOf(argument), Quoted(argv[3]) + L" " + Quoted(argv[i]), {}});
+            continue;
+        }
+        const std::wstring exe = argument.substr(0, bar), file = argument.substr(bar + 1);
+        // Labelled by the exe's folder and name: before\Morvane.exe, small.zip.
+        const size_t slash = exe.find_last_of(L"\\/");
+        const std::wstring folder = exe.substr(0, slash == std::wstring::npos ? 0 : slash);
+        programs.push_back({nameOf(folder) + L"\\" + nameOf(exe) + L", " + nameOf(file),
+                            Quoted(exe.c_str()) + L" " + Quoted(file.c_str()), {}});
     }
 
     wchar_t folder[MAX_PATH];

@@ -19,25 +19,43 @@ HANDLE OpenFileForDigest(const CString& path, FileSystemView view)
 
 namespace {
 
-// One digest with a provider context of its own: no two threads share a context or a hash.
+// A verify-only context of the AES provider, released with the object.
+class ProviderContext {
+public:
+    ProviderContext()
+    {
+        if (!::CryptAcquireContextW(&m_hProv, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT))
+            m_hProv = 0;
+        else
+            AfxStartupMark("provider");
+    }
+    ~ProviderContext()
+    {
+        if (m_hProv)
+            ::CryptReleaseContext(m_hProv, 0);
+    }
+    ProviderContext(const ProviderContext&) = delete;
+    ProviderContext& operator=(const ProviderContext&) = delete;
+    HCRYPTPROV Get() const { return m_hProv; }
+
+private:
+    HCRYPTPROV m_hProv = 0;
+};
+
+// One digest: a hash of its own, which no two threads share, made in a provider context that
+// may be shared (a provider's context serves several threads; its hashes do not).
 class DigestHash {
 public:
-    explicit DigestHash(ALG_ID algorithm)
+    // The provider must outlive the hash.
+    DigestHash(const ProviderContext& provider, ALG_ID algorithm)
     {
-        if (!::CryptAcquireContextW(&m_hProv, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT)) {
-            m_hProv = 0;
-            return;
-        }
-        AfxStartupMark("provider");
-        if (!::CryptCreateHash(m_hProv, algorithm, 0, 0, &m_hHash))
+        if (!provider.Get() || !::CryptCreateHash(provider.Get(), algorithm, 0, 0, &m_hHash))
             m_hHash = 0;
     }
     ~DigestHash()
     {
         if (m_hHash)
             ::CryptDestroyHash(m_hHash);
-        if (m_hProv)
-            ::CryptReleaseContext(m_hProv, 0);
     }
     DigestHash(const DigestHash&) = delete;
     DigestHash& operator=(const DigestHash&) = delete;
@@ -61,7 +79,6 @@ public:
     }
 
 private:
-    HCRYPTPROV m_hProv = 0;
     HCRYPTHASH m_hHash = 0;
 };
 
@@ -246,7 +263,8 @@ bool ReadIntoRing(HANDLE file, BlockRing& ring, Lane& readerLane, ThreadLane* th
 
 bool DigestBytes(ALG_ID algorithm, const BYTE* data, size_t length, CByteArray& value)
 {
-    DigestHash hash(algorithm);
+    const ProviderContext provider;
+    DigestHash hash(provider, algorithm);
     if (!hash.IsValid())
         return false;
     // In pieces that a DWORD holds, and small enough for every provider.
@@ -264,11 +282,13 @@ FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer, FileS
                            const DigestLanes& lanes)
 {
     FileDigests result;
-    // Each digest with its own provider context and hash; one that cannot be had fails alone.
+    // One provider context for the run, started once; each digest with a hash of its own, and
+    // one that cannot be had fails alone. The context outlives every hash and lane.
+    const ProviderContext provider;
     std::unique_ptr<DigestHash> hashes[kDigestCount];
     bool anyValid = false;
     for (size_t d = 0; d < kDigestCount; ++d) {
-        hashes[d] = std::make_unique<DigestHash>(kDigestAlgorithms[d].algorithm);
+        hashes[d] = std::make_unique<DigestHash>(provider, kDigestAlgorithms[d].algorithm);
         anyValid = anyValid || hashes[d]->IsValid();
     }
     if (!anyValid)

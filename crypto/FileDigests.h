@@ -69,9 +69,10 @@ public:
 };
 
 // Reads the file once, from its start to where a read gives no more bytes, and computes every
-// digest of the table of algorithms over exactly the bytes read. Each digest has a provider
-// context of its own and fails alone when that, its hash or its lane's thread cannot be had;
-// all fail when the file cannot be opened or a read fails, and when the observer cancels.
+// digest of the table of algorithms over exactly the bytes read, in one provider context for
+// the run. Each digest has a hash of its own and fails alone when that or its lane's thread
+// cannot be had; all fail when the provider cannot be had, when the file cannot be opened or a
+// read fails, and when the observer cancels.
 // Returns when done. The path is read in the view given.
 FileDigests DigestFileOnce(const CString& path, CDigestObserver* observer = nullptr,
                            FileSystemView view = FileSystemView::Process,

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "framework/SystemCalls.h"
 #include "framework/SystemLibrary.h"
 
 namespace {
@@ -187,7 +188,7 @@ public:
     {
         if (!focus)
             return E_POINTER;
-        ::VariantInit(focus);
+        AfxVariantInit(focus);
         CAccessibleSource* source = Live();
         if (!source)
             return CO_E_OBJNOTCONNECTED;
@@ -202,7 +203,7 @@ public:
     {
         if (!selection)
             return E_POINTER;
-        ::VariantInit(selection);
+        AfxVariantInit(selection);
         return Live() ? S_FALSE : CO_E_OBJNOTCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT id) override
@@ -237,7 +238,7 @@ public:
     {
         if (!end)
             return E_POINTER;
-        ::VariantInit(end);
+        AfxVariantInit(end);
         long element = 0;
         const HRESULT hr = Element(start, &element);
         if (FAILED(hr))
@@ -265,7 +266,7 @@ public:
     {
         if (!hit)
             return E_POINTER;
-        ::VariantInit(hit);
+        AfxVariantInit(hit);
         CAccessibleSource* source = Live();
         if (!source)
             return CO_E_OBJNOTCONNECTED;
@@ -318,7 +319,7 @@ private:
         const std::wstring text = get(*m_source, element);
         if (text.empty())
             return S_FALSE;
-        *out = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        *out = AfxSysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
         return *out ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -332,7 +333,7 @@ private:
     {
         if (!out)
             return E_POINTER;
-        ::VariantInit(out);
+        AfxVariantInit(out);
         long element = 0;
         const HRESULT hr = Element(id, &element);
         if (FAILED(hr))
@@ -359,12 +360,9 @@ bool CAccessibleServer::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT* resul
     // The object id is a 32-bit value, whatever the width of lParam.
     if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT))
         return false;
-    // The object goes to its client by marshalling, which needs COM on this thread. The
-    // first initialisation stays for the thread's life, since clients may call in at any
-    // time; a repeated one is given back at once.
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (com == S_FALSE)
-        ::CoUninitialize();
+    // The object goes to its client by marshalling, which needs COM on this thread. It stays
+    // for the thread's life, since clients may call in at any time.
+    AfxEnsureComApartment();
     if (!m_object)
         m_object = new (std::nothrow) Object(m_source);
     if (!m_object)

@@ -1,5 +1,6 @@
 #include "framework/FileDialog.h"
 
+#include "framework/SystemCalls.h"
 #include "framework/Wnd.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ INT_PTR CFileDialog::DoModal()
     }
     // The older dialog opens in the folder asked for only while the name holds no folder.
     m_ofn.lpstrInitialDir = m_initialFolder.empty() ? nullptr : m_initialFolder.c_str();
-    const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
+    const BOOL ok = m_bOpenFileDialog ? AfxGetOpenFileName(&m_ofn) : AfxGetSaveFileName(&m_ofn);
     return ok ? IDOK : IDCANCEL;
 }
 

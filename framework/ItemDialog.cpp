@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "framework/SystemCalls.h"
+
 namespace {
 
 // CLSID_FileSaveDialog, as the platform documents it; written here so that nothing depends
@@ -43,7 +45,7 @@ private:
 bool ShellItemOf(const std::wstring& path, ComRef<IShellItem>* item)
 {
     return !path.empty() &&
-           SUCCEEDED(::SHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(item->Put())));
+           SUCCEEDED(AfxSHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(item->Put())));
 }
 
 // The file-system path of a shell item; empty when it has none.
@@ -53,7 +55,7 @@ std::wstring PathOf(IShellItem* item)
     if (!item || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path)
         return std::wstring();
     std::wstring result(path);
-    ::CoTaskMemFree(path);
+    AfxCoTaskMemFree(path);
     return result;
 }
 
@@ -75,10 +77,10 @@ void BrowseTo(IFileDialog* dialog, IShellItem* folder)
         FAILED(services->QueryService(kTopLevelBrowser, IID_PPV_ARGS(browser.Put()))))
         return;
     PIDLIST_ABSOLUTE list = nullptr;
-    if (FAILED(::SHGetIDListFromObject(folder, &list)))
+    if (FAILED(AfxSHGetIDListFromObject(folder, &list)))
         return;
     browser->BrowseObject(list, SBSP_SAMEBROWSER | SBSP_ABSOLUTE);
-    ::CoTaskMemFree(list);
+    AfxCoTaskMemFree(list);
 }
 
 // The file types of a filter whose parts are NUL-separated and which ends in an empty part:
@@ -264,7 +266,7 @@ INT_PTR CFileDialog::DoModalItemDialog()
     // The events object outlives the dialog and every reference the dialog takes to it.
     ItemDialogEvents events(*this);
     ComRef<IFileSaveDialog> dialog;
-    if (FAILED(::CoCreateInstance(kFileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.Put()))))
+    if (FAILED(AfxCoCreateInstance(kFileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.Put()))))
         return -1;
     const std::vector<COMDLG_FILTERSPEC> types = FileTypes(m_filter);
     if (!types.empty()) {

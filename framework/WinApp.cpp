@@ -1,9 +1,9 @@
 #include "framework/WinApp.h"
 
-#include <objbase.h>
 
 #include <cstdlib>
 
+#include "framework/SystemCalls.h"
 #include "framework/SystemLibrary.h"
 
 #ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
@@ -31,21 +31,6 @@ void RestrictDllSearchPath()
     ::SetDllDirectoryW(L"");
 }
 
-// COM for the calling thread as a single-threaded apartment, while the object lives.
-class ComApartment {
-public:
-    ComApartment() : m_result(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-    ~ComApartment()
-    {
-        if (SUCCEEDED(m_result))
-            ::CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    HRESULT m_result;
-};
 } // namespace
 
 CWinApp* AfxGetApp()
@@ -104,8 +89,9 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info)
 int AfxWinMain(HINSTANCE instance)
 {
     RestrictDllSearchPath();
-    // The user-interface thread is a single-threaded COM apartment before any shell call.
-    ComApartment com;
+    // The user-interface thread becomes a single-threaded COM apartment before its first
+    // shell or COM call (framework/SystemCalls.h), not before: the results need none.
+    AfxSetApartmentThread();
     CWinApp* app = AfxGetApp();
     if (!app)
         return -1;
@@ -117,7 +103,7 @@ int AfxWinMain(HINSTANCE instance)
         name = name.substr(name.find_last_of(L"\\/") + 1);
         app->m_strAppName = name.substr(0, name.rfind(L'.'));
     }
-    if (!app->InitInstance())
-        return app->ExitInstance();
-    return app->Run();
+    const int result = app->InitInstance() ? app->Run() : app->ExitInstance();
+    AfxEndComApartment();
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "linklabel/PPHtmlStatic.h"
 
 #include "framework/Dpi.h"
+#include "framework/SystemCalls.h"
 
 #include <shellapi.h>
 #include <windowsx.h>
@@ -298,7 +299,7 @@ void CPPHtmlStatic::ActivateLink(int run)
     if (!href.empty()) {
         const std::wstring target = ShellTarget(href);
         if (!target.empty())
-            ::ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
+            AfxShellExecute(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
     } else if (!msg.empty() && m_notifyWindow && m_notifyMessage) {
         m_notifying = msg.c_str();
         ::SendMessageW(m_notifyWindow, m_notifyMessage, reinterpret_cast<WPARAM>(msg.c_str()), m_notifyLParam);

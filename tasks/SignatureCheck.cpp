@@ -97,11 +97,18 @@ std::wstring SimpleDisplayName(const TrustFunctions& trust, PCCERT_CONTEXT certi
     return got > 1 ? std::wstring(buffer.data(), got - 1) : std::wstring();
 }
 
+// Loaded once, by the first caller.
+const TrustFunctions& Trust()
+{
+    static const TrustFunctions trust;
+    return trust;
+}
+
 // WinVerifyTrust on the open file. The signer's name and fingerprint are taken while the
 // check's state holds the certificate, before the state is closed.
 void VerifyTrust(HANDLE file, const std::wstring& path, SignatureFound* found)
 {
-    static const TrustFunctions trust;
+    const TrustFunctions& trust = Trust();
     if (!trust.verify) {
         found->check.result = HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
         return;
@@ -189,6 +196,8 @@ SignatureFound CheckSignature(const std::wstring& path, FileSystemView view,
     }));
     if (found.kind == SignableKind::None)
         return found;
+    // The system's libraries of the check are loaded now, while the caller may still wait.
+    Trust();
     if (beforeCheck)
         beforeCheck();
     ::SetFilePointer(handle, 0, nullptr, FILE_BEGIN);
@@ -211,7 +220,7 @@ struct CSignatureTask::Shared {
     }
     ~Shared()
     {
-        for (HANDLE event : {kindEvent, finished})
+        for (HANDLE event : {kindEvent, finished, go})
             if (event)
                 ::CloseHandle(event);
     }
@@ -230,7 +239,11 @@ struct CSignatureTask::Shared {
                 if (kindEvent)
                     ::SetEvent(kindEvent);
             },
-            beforeCheck);
+            [this] {
+                ::WaitForSingleObject(go, INFINITE);
+                if (beforeCheck)
+                    beforeCheck();
+            });
         if (result.kind != SignableKind::None)
             AfxStartupMark("checked");
         HWND target;
@@ -252,6 +265,7 @@ struct CSignatureTask::Shared {
     const std::function<void()> beforeCheck;
     HANDLE kindEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); // set once the kind is known
     HANDLE finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set once outcome is written
+    HANDLE go = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);        // set once the check may begin
 
     mutable SRWLOCK guard = SRWLOCK_INIT; // guards the fields below
     SignableKind kind = SignableKind::None;
@@ -266,7 +280,7 @@ CSignatureTask::CSignatureTask(const std::wstring& path, FileSystemView view, st
     : m_shared(std::make_shared<Shared>(path, view, std::move(beforeCheck)))
 {
     auto* holder = new std::shared_ptr<Shared>(m_shared);
-    if (m_shared->finished && m_shared->kindEvent) {
+    if (m_shared->finished && m_shared->kindEvent && m_shared->go) {
         if (HANDLE thread = ::CreateThread(nullptr, 0, Run, holder, 0, nullptr)) {
             ::CloseHandle(thread);
             return;
@@ -284,6 +298,12 @@ DWORD WINAPI CSignatureTask::Run(LPVOID parameter)
     const std::unique_ptr<std::shared_ptr<Shared>> holder(static_cast<std::shared_ptr<Shared>*>(parameter));
     (*holder)->Check();
     return 0;
+}
+
+void CSignatureTask::Check()
+{
+    if (m_shared->go)
+        ::SetEvent(m_shared->go);
 }
 
 bool CSignatureTask::Finished() const

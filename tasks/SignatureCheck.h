@@ -39,22 +39,30 @@ struct SignatureFound {
 // WinVerifyTrust's generic Authenticode policy, without any user interface or network. The
 // file is opened once and the check reads it through that handle; its size, last write time
 // and identity are compared before and after. beforeCheck, when given, runs once the kind
-// is known and before the check: a test holds the check there. kindKnown, when given, runs
-// at that same moment.
+// is known and the system's libraries of the check are loaded, before the check: the task
+// waits there for its go, and a test holds the check there. kindKnown, when given, runs once
+// the kind is known.
 SignatureFound CheckSignature(const std::wstring& path, FileSystemView view,
                               const std::function<void(SignableKind)>& kindKnown = nullptr,
                               const std::function<void()>& beforeCheck = nullptr);
 
-// CheckSignature on a thread of its own, started at once. Nothing here waits for the check
-// unless asked to, and then only a given time.
+// CheckSignature on a thread of its own, started at once: the file's kind is told, and for a
+// file of a signed type the system's libraries of the check are loaded, at once; the check
+// itself waits for Check. Nothing here waits for the check unless asked to, and then only a
+// given time.
 class CSignatureTask {
 public:
+    // beforeCheck, when given, runs on the task's thread once the check may begin: a test
+    // holds the check there.
     CSignatureTask(const std::wstring& path, FileSystemView view, std::function<void()> beforeCheck = nullptr);
     // An unfinished check is left to end on its own thread: nothing here waits for it.
     ~CSignatureTask() = default;
     CSignatureTask(const CSignatureTask&) = delete;
     CSignatureTask& operator=(const CSignatureTask&) = delete;
 
+    // Lets the check begin: once the digests have read the file, which is then likely in the
+    // system's cache.
+    void Check();
     bool Finished() const;
     // Whether the file's kind is known, the check finished or not.
     bool KindKnown() const;

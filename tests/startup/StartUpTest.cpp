@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include "TestFiles.h"
+#include "framework/SystemCalls.h"
 #include "framework/SystemLibrary.h"
 #include "framework/WinApp.h"
 
@@ -16,6 +17,12 @@ class ProbeApp : public CWinApp {
 public:
     BOOL InitInstance() override
     {
+        // No apartment yet: the results need no COM. The first shell or COM call makes the
+        // thread a single-threaded one.
+        m_multithreadedAtStart = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(m_multithreadedAtStart))
+            ::CoUninitialize();
+        m_ensured = AfxEnsureComApartment();
         m_multithreaded = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         if (SUCCEEDED(m_multithreaded))
             ::CoUninitialize();
@@ -33,6 +40,8 @@ public:
         return module != nullptr;
     }
 
+    HRESULT m_multithreadedAtStart = E_FAIL;
+    bool m_ensured = false;
     HRESULT m_multithreaded = S_OK;
     bool m_besideTheProgram = true;
     bool m_inTheCurrentFolder = true;
@@ -41,7 +50,7 @@ public:
 
 } // namespace
 
-TEST(StartUp, LibrariesComeOnlyFromTheSystemFolderAndTheThreadIsASingleThreadedApartment)
+TEST(StartUp, LibrariesComeOnlyFromTheSystemFolderAndTheThreadIsASingleThreadedApartmentWhenFirstAsked)
 {
     // A library beside the program (put there by the build) and one in the current folder.
     wchar_t self[MAX_PATH] = {};
@@ -61,7 +70,14 @@ TEST(StartUp, LibrariesComeOnlyFromTheSystemFolderAndTheThreadIsASingleThreadedA
     EXPECT_FALSE(app.m_besideTheProgram);
     EXPECT_FALSE(app.m_inTheCurrentFolder);
     EXPECT_TRUE(app.m_fromTheSystem);
+    EXPECT_EQ(app.m_multithreadedAtStart, S_OK) << "an apartment before anything needed one";
+    EXPECT_TRUE(app.m_ensured);
     EXPECT_EQ(app.m_multithreaded, RPC_E_CHANGED_MODE) << "not a single-threaded apartment";
+    // The entry left the apartment it made when the application ended.
+    const HRESULT after = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    EXPECT_EQ(after, S_OK) << "the apartment outlived the application";
+    if (SUCCEEDED(after))
+        ::CoUninitialize();
 }
 
 TEST(SystemLibrary, ComesFromTheSystemFolderOnlyEitherWay)
