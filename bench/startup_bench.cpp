@@ -5,7 +5,7 @@
 // clock. Morvane runs on FILE (and on each MORE_FILE, as programs of their own in the table;
 // OTHER_EXE|FILE runs another build of it, such as an older one, on FILE).
 // Prints the median of each program's time to its first paint, each one's ratio to the bare
-// message box, and where Morvane's time goes, phase by phase (medians).
+// message box, and where each of Morvane's runs spends its time, phase by phase (medians).
 #include <windows.h>
 
 #include <algorithm>
@@ -171,6 +171,8 @@ int wmain(int argc, wchar_t** argv)
                      MedianOf(program, "painted"), MedianOf(program, "painted") / floor, program.runs.size());
     for (size_t p = 2; p < programs.size(); ++p) {
         const Program& morvane = programs[p];
+        if (MedianOf(morvane, "digests") == 0)
+            continue; // not Morvane: no marks of its work
         std::wprintf(L"where %ls's time goes (medians, ms):\n", morvane.label.c_str());
         std::wprintf(L"  %-58ls %7.1f   (the message box's: %.1f)\n",
                      L"process start and the DLLs it imports, to its entry", MedianOf(morvane, "main"),
