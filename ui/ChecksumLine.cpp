@@ -1,5 +1,7 @@
 #include "ui/ChecksumLine.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "ui/DigestBox.h"
@@ -30,6 +32,7 @@ BEGIN_MESSAGE_MAP(CChecksumLine, CWnd)
     ON_MESSAGE(WM_PAINT, OnPaint)
     ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd)
     ON_MESSAGE(WM_GETOBJECT, OnGetObject)
+    ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
 END_MESSAGE_MAP()
 
 bool CChecksumLine::Create(HWND parent, int id, HWND insertAfter, const std::wstring& text, Verdict verdict)
@@ -61,6 +64,47 @@ void CChecksumLine::SetContent(const std::wstring& text, Verdict verdict)
     ::SetWindowTextW(m_hWnd, text.c_str());
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     m_accessible.Notify(EVENT_OBJECT_NAMECHANGE);
+}
+
+void CChecksumLine::SetDescription(const std::wstring& description)
+{
+    m_description = description;
+    if (!m_hWnd)
+        return;
+    if (!m_tip && !description.empty()) {
+        // Owned by the dialog, which destroys it with itself.
+        m_tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetParentHwnd(), nullptr,
+                                  reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(m_hWnd, GWLP_HINSTANCE)), nullptr);
+        if (!m_tip)
+            return;
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = GetParentHwnd();
+        tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+        tool.lpszText = const_cast<wchar_t*>(m_description.c_str());
+        ::SendMessageW(m_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        // Wide enough for the text on one or two lines, as the line's own width allows.
+        RECT line{};
+        ::GetWindowRect(m_hWnd, &line);
+        ::SendMessageW(m_tip, TTM_SETMAXTIPWIDTH, 0, std::max<LPARAM>(200, line.right - line.left));
+        return;
+    }
+    if (m_tip) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = GetParentHwnd();
+        tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+        tool.lpszText = const_cast<wchar_t*>(m_description.c_str());
+        ::SendMessageW(m_tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        ::SendMessageW(m_tip, TTM_ACTIVATE, !m_description.empty(), 0);
+    }
+}
+
+LRESULT CChecksumLine::OnNcHitTest(WPARAM, LPARAM)
+{
+    return m_tip ? HTCLIENT : Default();
 }
 
 COLORREF CChecksumLine::Colour() const

@@ -20,8 +20,9 @@ public:
     // Tells screen readers that the line appeared after its dialog: not every system does
     // when a child window is shown.
     void AnnounceShown() const { m_accessible.Notify(EVENT_OBJECT_SHOW); }
-    // What screen readers read after the name; empty for nothing.
-    void SetDescription(const std::wstring& description) { m_description = description; }
+    // What screen readers read after the name, and a tip shows while the pointer rests on the
+    // line; empty for nothing.
+    void SetDescription(const std::wstring& description);
     // The height that the text needs at the width, in the line's font: one line at least.
     int HeightFor(int width) const { return HeightOf(m_text, width); }
     // The height that another text would need.
@@ -34,6 +35,8 @@ protected:
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    // The pointer over a line with a tip is over the line, not through it to the dialog.
+    LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -50,6 +53,7 @@ private:
 
     std::wstring m_text;
     std::wstring m_description;
+    HWND m_tip = nullptr; // the tip window that shows the description, owned by the dialog
     Verdict m_verdict = Verdict::None;
     CAccessibleServer m_accessible{*this};
 };

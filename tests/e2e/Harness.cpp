@@ -185,6 +185,15 @@ void ClickAt(POINT screen)
     Settle();
 }
 
+void PointAt(POINT screen)
+{
+    INPUT moves[2] = {MouseAt(POINT{screen.x, screen.y + 3}, 0), MouseAt(screen, 0)};
+    ::SendInput(1, &moves[0], sizeof(INPUT));
+    Settle(50);
+    ::SendInput(1, &moves[1], sizeof(INPUT));
+    Settle(50);
+}
+
 void PressKey(WORD virtualKey)
 {
     INPUT input[2] = {};

@@ -50,6 +50,8 @@ POINT Centre(HWND hwnd);
 // The middle of a window's close box, in screen coordinates.
 POINT CloseBox(HWND hwnd);
 void ClickAt(POINT screen);
+// Moves the pointer there, arriving from just below, and leaves it resting.
+void PointAt(POINT screen);
 void PressKey(WORD virtualKey);
 // Presses the key with Shift held.
 void PressShifted(WORD virtualKey);

@@ -3,6 +3,9 @@
 // make-signed-files with a throwaway certificate authority of its own.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -170,14 +173,38 @@ TEST_F(Signature, TheLineTellsWhatTheSignatureSays)
     }
 }
 
-TEST_F(Signature, ScreenReadersHearTheSignersFingerprint)
+// The fingerprint of the signer's certificate, which tells more than a name: screen readers
+// read it as the line's description, and a tip shows it while the pointer rests on the line.
+TEST_F(Signature, TheSignersFingerprintIsHeardAndShownUnderThePointer)
 {
     Shown shown(File(L"signed.exe"));
     ASSERT_TRUE(shown.Dialog());
     ASSERT_TRUE(shown.Checked());
-    ComApartment com;
-    ClientObject line(SignatureLine(shown.Dialog()));
-    EXPECT_EQ(line.Description(), L"SHA-256 fingerprint of the signer's certificate: " + SignerFingerprint());
+    const std::wstring fingerprint = L"SHA-256 fingerprint of the signer's certificate: " + SignerFingerprint();
+    {
+        ComApartment com;
+        ClientObject line(SignatureLine(shown.Dialog()));
+        EXPECT_EQ(line.Description(), fingerprint);
+    }
+    Activate(shown.Dialog());
+    HWND line = SignatureLine(shown.Dialog());
+    RECT at{};
+    ::GetWindowRect(line, &at);
+    PointAt(POINT{at.left + 40, (at.top + at.bottom) / 2});
+    // The tip: a visible tooltip window of the program, showing the fingerprint.
+    std::wstring tip;
+    const bool shownTip = WaitUntil([&] {
+        for (HWND window : shown.Process().Windows()) {
+            wchar_t className[64] = {};
+            ::GetClassNameW(window, className, 64);
+            if (std::wstring(className) == TOOLTIPS_CLASSW && ::IsWindowVisible(window))
+                tip = WindowText(window);
+        }
+        return tip == fingerprint;
+    });
+    EXPECT_TRUE(shownTip) << "the tip showed " << testing::PrintToString(tip);
+    SaveScreenshot(shown.Dialog(), TestBinaryFolder() + L"\\signature-fingerprint-tip.bmp");
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 2, ::GetSystemMetrics(SM_CYSCREEN) - 2);
 }
 
 // The line is decided by what the file is, not by its name: no line for a text, even one
