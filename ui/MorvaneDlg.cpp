@@ -84,6 +84,15 @@ CMorvaneDlg::DigestRow CMorvaneDlg::Row(size_t digest)
 
 BOOL CMorvaneDlg::OnInitDialog()
 {
+    if (const CHashState* state = AfxGetHashState()) {
+        m_strMD5Edit = state->m_strMD5;
+        m_strSHAEdit = state->m_strSHA;
+        m_strSHA256Edit = state->m_strSHA256;
+        m_strSHA512Edit = state->m_strSHA512;
+        m_strHeadline = HeadlineMarkup(state->m_strFilePath.str());
+        m_fileName = GetFileNameFromPath(state->m_strFilePath.str());
+    }
+    // One exchange of data, the base's: it wraps the controls and gives them their texts at once.
     CDialog::OnInitDialog();
 
     if (HMENU systemMenu = GetSystemMenu(FALSE)) {
@@ -98,15 +107,6 @@ BOOL CMorvaneDlg::OnInitDialog()
     // from an image of its own size, not scaled from the large one.
     SetIconsForDpi(AfxGetWindowDpi(m_hWnd));
 
-    if (const CHashState* state = AfxGetHashState()) {
-        m_strMD5Edit = state->m_strMD5;
-        m_strSHAEdit = state->m_strSHA;
-        m_strSHA256Edit = state->m_strSHA256;
-        m_strSHA512Edit = state->m_strSHA512;
-        m_strHeadline = HeadlineMarkup(state->m_strFilePath.str());
-        m_fileName = GetFileNameFromPath(state->m_strFilePath.str());
-    }
-
     for (size_t d = 0; d < MFC::Cryptography::kDigestCount; ++d) {
         const std::wstring label = MFC::Cryptography::kDigestAlgorithms[d].label;
         Codeproject::CPPHtmlStatic* link = Row(d).link;
@@ -115,7 +115,6 @@ BOOL CMorvaneDlg::OnInitDialog()
         link->SetNotifyTarget(parent, parent ? WM_LINK_NOTIFY : 0, 0);
     }
 
-    UpdateData(FALSE);
     FitWideDigestFont();
     // Under the boxes, top to bottom: the checksum files' line, the signature's, the note.
     MakeClipboardNote();
@@ -220,6 +219,12 @@ void CMorvaneDlg::FitWideDigestFont()
         SIZE extent{};
         ::GetTextExtentPoint32W(dc, line.c_str(), perLine, &extent);
         ::SelectObject(dc, old);
+        // A line wider than the whole box fits it at no margins: the next size, without asking
+        // the box anything (each message to it costs, and this runs before the first paint).
+        RECT client{};
+        ::GetClientRect(box, &client);
+        if (extent.cx >= client.right - client.left && size > 6)
+            continue;
         ::SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(candidate.get()), FALSE);
         m_wideDigestFont = std::move(candidate); // the box uses it now; the one before can go
         ::SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
