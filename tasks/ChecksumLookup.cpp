@@ -232,13 +232,6 @@ struct CChecksumFileTask::Shared {
         : path(filePath), view(pathView), beforeReading(std::move(hold))
     {
     }
-    ~Shared()
-    {
-        if (finished)
-            ::CloseHandle(finished);
-    }
-    Shared(const Shared&) = delete;
-    Shared& operator=(const Shared&) = delete;
 
     // Reads the files, keeps them and tells whoever follows.
     void Read()
@@ -246,29 +239,14 @@ struct CChecksumFileTask::Shared {
         if (beforeReading)
             beforeReading();
         files = ReadChecksumFilesBeside(path, view);
-        HWND target;
-        UINT message;
-        ::AcquireSRWLockExclusive(&guard);
-        done = true;
-        target = window;
-        message = doneMessage;
-        ::ReleaseSRWLockExclusive(&guard);
-        if (finished)
-            ::SetEvent(finished);
-        if (target)
-            ::PostMessageW(target, message, 0, 0);
+        end.Finish();
     }
 
     const std::wstring path;
     const FileSystemView view;
     const std::function<void()> beforeReading;
-    HANDLE finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); // set once files is written
-    std::vector<ChecksumFileFound> files; // written before done is set, read only after
-
-    mutable SRWLOCK guard = SRWLOCK_INIT; // guards the fields below
-    bool done = false;
-    HWND window = nullptr;
-    UINT doneMessage = 0;
+    std::vector<ChecksumFileFound> files; // written before the end, read only after
+    CTaskEnd end;
 };
 
 CChecksumFileTask::CChecksumFileTask(const std::wstring& filePath, FileSystemView view,
@@ -276,7 +254,7 @@ CChecksumFileTask::CChecksumFileTask(const std::wstring& filePath, FileSystemVie
     : m_shared(std::make_shared<Shared>(filePath, view, std::move(beforeReading)))
 {
     auto* holder = new std::shared_ptr<Shared>(m_shared);
-    if (m_shared->finished) {
+    if (m_shared->end.HasEvent()) {
         if (HANDLE thread = ::CreateThread(nullptr, 0, Run, holder, 0, nullptr)) {
             ::CloseHandle(thread);
             return;
@@ -296,27 +274,17 @@ DWORD WINAPI CChecksumFileTask::Run(LPVOID parameter)
 
 bool CChecksumFileTask::Finished() const
 {
-    ::AcquireSRWLockShared(&m_shared->guard);
-    const bool done = m_shared->done;
-    ::ReleaseSRWLockShared(&m_shared->guard);
-    return done;
+    return m_shared->end.Finished();
 }
 
 bool CChecksumFileTask::WaitHandlingMessages(DWORD timeoutMs)
 {
-    // The event is set once the files are written and done is true; without an event the
-    // files were read before the constructor returned.
-    return Finished() || (::WaitHandlingMessages(m_shared->finished, timeoutMs) && Finished());
+    return m_shared->end.WaitHandlingMessages(timeoutMs);
 }
 
 bool CChecksumFileTask::Follow(HWND window, UINT doneMessage)
 {
-    ::AcquireSRWLockExclusive(&m_shared->guard);
-    m_shared->window = window;
-    m_shared->doneMessage = doneMessage;
-    const bool done = m_shared->done;
-    ::ReleaseSRWLockExclusive(&m_shared->guard);
-    return done;
+    return m_shared->end.Follow(window, doneMessage);
 }
 
 const std::vector<ChecksumFileFound>& CChecksumFileTask::Files() const

@@ -29,3 +29,49 @@ bool WaitHandlingMessages(HANDLE event, DWORD timeoutMs)
     }
     return true;
 }
+
+CTaskEnd::CTaskEnd() : m_event(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+CTaskEnd::~CTaskEnd()
+{
+    if (m_event)
+        ::CloseHandle(m_event);
+}
+
+void CTaskEnd::Finish()
+{
+    ::AcquireSRWLockExclusive(&m_guard);
+    m_done = true;
+    HWND target = m_window;
+    const UINT message = m_message;
+    ::ReleaseSRWLockExclusive(&m_guard);
+    if (m_event)
+        ::SetEvent(m_event);
+    if (target)
+        ::PostMessageW(target, message, 0, 0);
+}
+
+bool CTaskEnd::Finished() const
+{
+    ::AcquireSRWLockShared(&m_guard);
+    const bool done = m_done;
+    ::ReleaseSRWLockShared(&m_guard);
+    return done;
+}
+
+bool CTaskEnd::WaitHandlingMessages(DWORD timeoutMs) const
+{
+    // The event is set once the flag is; without an event the task ended before its owner
+    // returned.
+    return Finished() || (::WaitHandlingMessages(m_event, timeoutMs) && Finished());
+}
+
+bool CTaskEnd::Follow(HWND window, UINT doneMessage)
+{
+    ::AcquireSRWLockExclusive(&m_guard);
+    m_window = window;
+    m_message = doneMessage;
+    const bool done = m_done;
+    ::ReleaseSRWLockExclusive(&m_guard);
+    return done;
+}

@@ -7,7 +7,6 @@
 // clang-format on
 
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include "crypto/FileDigests.h"
@@ -220,67 +219,45 @@ struct CSignatureTask::Shared {
     }
     ~Shared()
     {
-        for (HANDLE event : {kindEvent, finished, go})
-            if (event)
-                ::CloseHandle(event);
+        if (go)
+            ::CloseHandle(go);
     }
     Shared(const Shared&) = delete;
     Shared& operator=(const Shared&) = delete;
 
     void Check()
     {
-        SignatureFound result = CheckSignature(
+        outcome = CheckSignature(
             path, view,
             [this](SignableKind found) {
-                ::AcquireSRWLockExclusive(&guard);
                 kind = found;
-                kindSeen = true;
-                ::ReleaseSRWLockExclusive(&guard);
-                if (kindEvent)
-                    ::SetEvent(kindEvent);
+                kindEnd.Finish();
             },
             [this] {
                 ::WaitForSingleObject(go, INFINITE);
                 if (beforeCheck)
                     beforeCheck();
             });
-        if (result.kind != SignableKind::None)
+        if (outcome.kind != SignableKind::None)
             AfxStartupMark("checked");
-        HWND target;
-        UINT message;
-        ::AcquireSRWLockExclusive(&guard);
-        outcome = std::move(result);
-        done = true;
-        target = window;
-        message = doneMessage;
-        ::ReleaseSRWLockExclusive(&guard);
-        if (finished)
-            ::SetEvent(finished);
-        if (target)
-            ::PostMessageW(target, message, 0, 0);
+        end.Finish();
     }
 
     const std::wstring path;
     const FileSystemView view;
     const std::function<void()> beforeCheck;
-    HANDLE kindEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); // set once the kind is known
-    HANDLE finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set once outcome is written
-    HANDLE go = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);        // set once the check may begin
-
-    mutable SRWLOCK guard = SRWLOCK_INIT; // guards the fields below
-    SignableKind kind = SignableKind::None;
-    bool kindSeen = false;
-    bool done = false;
-    SignatureFound outcome; // written before done is set, read only after
-    HWND window = nullptr;
-    UINT doneMessage = 0;
+    HANDLE go = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); // set once the check may begin
+    SignableKind kind = SignableKind::None; // written before kindEnd, read only after
+    CTaskEnd kindEnd;
+    SignatureFound outcome; // written before end, read only after
+    CTaskEnd end;
 };
 
 CSignatureTask::CSignatureTask(const std::wstring& path, FileSystemView view, std::function<void()> beforeCheck)
     : m_shared(std::make_shared<Shared>(path, view, std::move(beforeCheck)))
 {
     auto* holder = new std::shared_ptr<Shared>(m_shared);
-    if (m_shared->finished && m_shared->kindEvent && m_shared->go) {
+    if (m_shared->end.HasEvent() && m_shared->kindEnd.HasEvent() && m_shared->go) {
         if (HANDLE thread = ::CreateThread(nullptr, 0, Run, holder, 0, nullptr)) {
             ::CloseHandle(thread);
             return;
@@ -289,8 +266,8 @@ CSignatureTask::CSignatureTask(const std::wstring& path, FileSystemView view, st
     // No thread or no event to be had: no check. A signature line that could never end
     // would say less than none.
     delete holder;
-    m_shared->kindSeen = true;
-    m_shared->done = true;
+    m_shared->kindEnd.Finish();
+    m_shared->end.Finish();
 }
 
 DWORD WINAPI CSignatureTask::Run(LPVOID parameter)
@@ -308,43 +285,27 @@ void CSignatureTask::Check()
 
 bool CSignatureTask::Finished() const
 {
-    ::AcquireSRWLockShared(&m_shared->guard);
-    const bool done = m_shared->done;
-    ::ReleaseSRWLockShared(&m_shared->guard);
-    return done;
+    return m_shared->end.Finished();
 }
 
 bool CSignatureTask::KindKnown() const
 {
-    ::AcquireSRWLockShared(&m_shared->guard);
-    const bool known = m_shared->kindSeen;
-    ::ReleaseSRWLockShared(&m_shared->guard);
-    return known;
+    return m_shared->kindEnd.Finished();
 }
 
 SignableKind CSignatureTask::Kind() const
 {
-    ::AcquireSRWLockShared(&m_shared->guard);
-    const SignableKind kind = m_shared->kind;
-    ::ReleaseSRWLockShared(&m_shared->guard);
-    return kind;
+    return KindKnown() ? m_shared->kind : SignableKind::None;
 }
 
 bool CSignatureTask::WaitHandlingMessages(DWORD timeoutMs, bool kindOnly)
 {
-    const auto reached = [this, kindOnly] { return kindOnly ? KindKnown() : Finished(); };
-    return reached() ||
-           (::WaitHandlingMessages(kindOnly ? m_shared->kindEvent : m_shared->finished, timeoutMs) && reached());
+    return (kindOnly ? m_shared->kindEnd : m_shared->end).WaitHandlingMessages(timeoutMs);
 }
 
 bool CSignatureTask::Follow(HWND window, UINT doneMessage)
 {
-    ::AcquireSRWLockExclusive(&m_shared->guard);
-    m_shared->window = window;
-    m_shared->doneMessage = doneMessage;
-    const bool done = m_shared->done;
-    ::ReleaseSRWLockExclusive(&m_shared->guard);
-    return done;
+    return m_shared->end.Follow(window, doneMessage);
 }
 
 const SignatureFound& CSignatureTask::Found() const

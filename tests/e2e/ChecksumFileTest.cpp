@@ -139,25 +139,7 @@ void ExpectLine(const Opened& opened, HWND dialog, const std::wstring& text, COL
     ASSERT_TRUE(line) << "no checksum line";
     EXPECT_TRUE(::IsWindowVisible(line));
     EXPECT_EQ(WindowText(line), text);
-    // The line's text may be set a moment before its paint reaches the screen: the colour is
-    // what the user sees once it has.
-    COLORREF ink = CLR_INVALID;
-    WaitUntil([&] {
-        ink = InkColour(line, {kGreen, kRed, ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_BTNTEXT)});
-        return ink == colour;
-    });
-    EXPECT_EQ(ink, colour);
-    RECT client{};
-    ::GetClientRect(line, &client);
-    // The mark stands at the left end, before the text, in the line's colour.
-    const RECT markStrip{0, 0, 10, client.bottom};
-    size_t inked = 0;
-    for (bool on : PixelsOfColour(line, markStrip, colour))
-        inked += on;
-    if (marked)
-        EXPECT_GT(inked, 5u) << "no mark before the text";
-    else
-        EXPECT_EQ(inked, 0u) << "a mark before a neutral text";
+    ExpectInkAndMark(line, colour, {kGreen, kRed}, marked);
 
     const RECT box = RectInParent(::GetDlgItem(dialog, IDC_SHA256_EDIT));
     const RECT at = RectInParent(line);

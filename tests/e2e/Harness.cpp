@@ -1,5 +1,7 @@
 #include "Harness.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -440,4 +442,28 @@ void TaskHold::Release()
 {
     if (m_event)
         ::SetEvent(m_event);
+}
+
+void ExpectInkAndMark(HWND line, COLORREF colour, const std::vector<COLORREF>& verdictColours, bool marked)
+{
+    // The line's text may be set a moment before its paint reaches the screen: the colour is
+    // what the user sees once it has.
+    std::vector<COLORREF> candidates = verdictColours;
+    candidates.push_back(::GetSysColor(COLOR_WINDOWTEXT));
+    candidates.push_back(::GetSysColor(COLOR_BTNTEXT));
+    COLORREF ink = CLR_INVALID;
+    WaitUntil([&] {
+        ink = InkColour(line, candidates);
+        return ink == colour;
+    });
+    EXPECT_EQ(ink, colour);
+    RECT client{};
+    ::GetClientRect(line, &client);
+    size_t inked = 0;
+    for (bool on : PixelsOfColour(line, RECT{0, 0, 10, client.bottom}, colour))
+        inked += on;
+    if (marked)
+        EXPECT_GT(inked, 5u) << "no mark before the text";
+    else
+        EXPECT_EQ(inked, 0u) << "a mark before a neutral text";
 }

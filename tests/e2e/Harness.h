@@ -78,6 +78,11 @@ std::wstring TestBinaryFolder();
 // nothing is drawn.
 COLORREF InkColour(HWND hwnd, const std::vector<COLORREF>& candidates);
 
+// A verdict line as the user sees it: its text in the colour, among the verdict colours and the
+// system's text colours, once its paint has reached the screen; and at its left end, in its
+// first 10 pixels, a mark of that colour when marked, none when not.
+void ExpectInkAndMark(HWND line, COLORREF colour, const std::vector<COLORREF>& verdictColours, bool marked);
+
 // Which pixels of a rectangle of the window's client area show the colour (within a small
 // tolerance), row by row, read from the screen.
 std::vector<bool> PixelsOfColour(HWND hwnd, const RECT& client, COLORREF colour);

@@ -24,23 +24,6 @@ const wchar_t kResults[] = L"Quillfen Morvane";
 const wchar_t kSigned[] = L"Signed by Quillfen Test Signer.";
 const wchar_t kChecking[] = L"Checking the signature\u2026";
 
-// The folder that the variable names, as a Linux path (under Wine, on drive Z:) or a Windows
-// one; empty without it.
-std::wstring FolderOf(const wchar_t* variable)
-{
-    wchar_t value[32768];
-    const DWORD length = ::GetEnvironmentVariableW(variable, value, 32768);
-    if (length == 0 || length >= 32768)
-        return std::wstring();
-    std::wstring folder(value, length);
-    if (folder[0] == L'/') {
-        for (wchar_t& c : folder)
-            c = c == L'/' ? L'\\' : c;
-        folder = L"Z:" + folder;
-    }
-    return folder;
-}
-
 RECT RectInParent(HWND hwnd)
 {
     RECT r{};
@@ -63,21 +46,7 @@ void ExpectSignatureLine(HWND dialog, const std::wstring& text, COLORREF colour)
     ASSERT_TRUE(line) << "no signature line";
     EXPECT_TRUE(::IsWindowVisible(line));
     EXPECT_EQ(WindowText(line), text);
-    COLORREF ink = CLR_INVALID;
-    WaitUntil([&] {
-        ink = InkColour(line, {kGreen, kRed, ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_BTNTEXT)});
-        return ink == colour;
-    });
-    EXPECT_EQ(ink, colour);
-    RECT client{};
-    ::GetClientRect(line, &client);
-    size_t inked = 0;
-    for (bool on : PixelsOfColour(line, RECT{0, 0, 10, client.bottom}, colour))
-        inked += on;
-    if (colour == kGreen || colour == kRed)
-        EXPECT_GT(inked, 5u) << "no mark before the text";
-    else
-        EXPECT_EQ(inked, 0u) << "a mark before a neutral text";
+    ExpectInkAndMark(line, colour, {kGreen, kRed}, colour == kGreen || colour == kRed);
 
     const RECT box = RectInParent(::GetDlgItem(dialog, IDC_SHA512_EDIT));
     const RECT at = RectInParent(line);
@@ -101,7 +70,7 @@ class Signature : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_files = FolderOf(L"MORVANE_SIGNED_FILES");
+        m_files = FolderFromEnvironment(L"MORVANE_SIGNED_FILES");
         if (m_files.empty())
             GTEST_SKIP() << "MORVANE_SIGNED_FILES names no folder (the test make_signed_files makes it)";
         ClipboardEmpty();
@@ -285,7 +254,7 @@ TEST_F(Signature, ClosingDuringTheCheckEndsTheProgramAtOnce)
 // no later than an unsigned one's; the dialog closed during that check ends the program.
 TEST(SignedLargeFile, TheDigestsDoNotWaitForTheCheck)
 {
-    const std::wstring files = FolderOf(L"MORVANE_SIGNED_LARGE_FILES");
+    const std::wstring files = FolderFromEnvironment(L"MORVANE_SIGNED_LARGE_FILES");
     if (files.empty())
         GTEST_SKIP() << "MORVANE_SIGNED_LARGE_FILES names no folder (the test make_signed_large_files makes it)";
     ClipboardEmpty();

@@ -51,6 +51,21 @@ TempDir::~TempDir()
     RemoveTree(Extended(m_path)); // deep folders too
 }
 
+std::wstring FolderFromEnvironment(const wchar_t* variable)
+{
+    wchar_t value[32768];
+    const DWORD length = ::GetEnvironmentVariableW(variable, value, 32768);
+    if (length == 0 || length >= 32768)
+        return std::wstring();
+    std::wstring folder(value, length);
+    if (folder[0] == L'/') {
+        for (wchar_t& c : folder)
+            c = c == L'/' ? L'\\' : c;
+        folder = L"Z:" + folder;
+    }
+    return folder;
+}
+
 std::wstring Extended(const std::wstring& fullPath)
 {
     return L"\\\\?\\" + fullPath;

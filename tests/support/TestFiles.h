@@ -30,6 +30,10 @@ bool MakeZeroFile(const std::wstring& path, unsigned long long size);
 // open, waiting at most the given time.
 bool WaitUntilUnused(const std::wstring& path, DWORD timeoutMs);
 
+// The folder that the environment variable names, as a Linux path (under Wine, on drive Z:)
+// or a Windows one; empty without it. Fixtures made on the Linux side are passed so.
+std::wstring FolderFromEnvironment(const wchar_t* variable);
+
 // The file's whole content, or "(cannot open)".
 std::string ReadBytes(const std::wstring& path);
 // The \\?\ form of a full drive path, which the file functions take at any length; written

@@ -365,23 +365,6 @@ TEST(ChecksumLookup, FilesThereButNotReadAreNamedWithWhy)
 
 namespace {
 
-// The folder that MORVANE_LARGE_FOLDER names, as a Linux path (under Wine, on drive Z:) or a
-// Windows one; empty without it.
-std::wstring LargeFolder()
-{
-    wchar_t value[32768];
-    const DWORD length = ::GetEnvironmentVariableW(L"MORVANE_LARGE_FOLDER", value, 32768);
-    if (length == 0 || length >= 32768)
-        return std::wstring();
-    std::wstring folder(value, length);
-    if (folder[0] == L'/') {
-        for (wchar_t& c : folder)
-            c = c == L'/' ? L'\\' : c;
-        folder = L"Z:" + folder;
-    }
-    return folder;
-}
-
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
 {
     LARGE_INTEGER frequency;
@@ -395,7 +378,7 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
 // tool.zip.sha256 among them.
 TEST(ChecksumLookupLargeFolder, PrintsTheLookupsTime)
 {
-    const std::wstring folder = LargeFolder();
+    const std::wstring folder = FolderFromEnvironment(L"MORVANE_LARGE_FOLDER");
     if (folder.empty())
         GTEST_SKIP() << "MORVANE_LARGE_FOLDER names no folder";
     const std::wstring file = folder + L"\\tool.zip";
