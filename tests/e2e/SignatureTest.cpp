@@ -66,17 +66,31 @@ void ExpectSignatureLine(HWND dialog, const std::wstring& text, COLORREF colour)
     EXPECT_FALSE(object.State() & STATE_SYSTEM_FOCUSABLE) << "the keyboard never stops at the line";
 }
 
-class Signature : public ::testing::Test {
+// Tests over a folder of signed files that a fixture test made and named in a variable.
+class SignedFilesTest : public ::testing::Test {
 protected:
+    SignedFilesTest(const wchar_t* variable, const char* maker) : m_variable(variable), m_maker(maker) {}
     void SetUp() override
     {
-        m_files = FolderFromEnvironment(L"MORVANE_SIGNED_FILES");
+        m_files = FolderFromEnvironment(m_variable);
         if (m_files.empty())
-            GTEST_SKIP() << "MORVANE_SIGNED_FILES names no folder (the test make_signed_files makes it)";
+            GTEST_SKIP() << m_variable << " names no folder (the test " << m_maker << " makes it)";
         ClipboardEmpty();
     }
     // The fixture's file of this name.
     std::wstring File(const std::wstring& name) const { return m_files + L"\\" + name; }
+
+private:
+    const wchar_t* m_variable;
+    const char* m_maker;
+
+protected:
+    std::wstring m_files;
+};
+
+class Signature : public SignedFilesTest {
+protected:
+    Signature() : SignedFilesTest(L"MORVANE_SIGNED_FILES", "make_signed_files") {}
     // The fingerprint of the certificate that signed the fixture's files, as it wrote it.
     std::wstring SignerFingerprint() const
     {
@@ -250,16 +264,36 @@ TEST_F(Signature, ClosingDuringTheCheckEndsTheProgramAtOnce)
     EXPECT_TRUE(morvane.WaitForExit());
 }
 
-// Files of 1 GiB: the check of a signed one runs after its digests are shown, so they come
-// no later than an unsigned one's; the dialog closed during that check ends the program.
-TEST(SignedLargeFile, TheDigestsDoNotWaitForTheCheck)
+// Files of 1 GiB, signed and unsigned.
+class SignedLargeFile : public SignedFilesTest {
+protected:
+    SignedLargeFile() : SignedFilesTest(L"MORVANE_SIGNED_LARGE_FILES", "make_signed_large_files") {}
+};
+
+// The check of a signed one runs after its digests are shown: they come as soon as an
+// unsigned one's would.
+TEST_F(SignedLargeFile, TheDigestsDoNotWaitForTheCheck)
 {
-    const std::wstring files = FolderFromEnvironment(L"MORVANE_SIGNED_LARGE_FILES");
-    if (files.empty())
-        GTEST_SKIP() << "MORVANE_SIGNED_LARGE_FILES names no folder (the test make_signed_large_files makes it)";
-    ClipboardEmpty();
+    // The digests are up while the check of the signed one still runs.
+    MorvaneProcess signed_(Quote(File(L"large-signed.exe")));
+    HWND dialog = signed_.WaitForDialog(kResults, 1200000);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(WindowText(SignatureLine(dialog)), kChecking);
+    EXPECT_EQ(ItemText(dialog, IDC_SHA512_EDIT).size(), 128u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(SignatureLine(dialog)) != kChecking; }, 1200000));
+    EXPECT_EQ(WindowText(SignatureLine(dialog)), kSigned);
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(signed_.WaitForExit());
+}
+
+// The same files again: an unsigned one says so, and the dialog closed during the real check
+// of a large one (not a held one) ends the program. Neither reads a large file differently
+// from the case above, so the 32-bit build, slow to read gigabytes where it runs under
+// emulation, leaves them to the 64-bit one.
+TEST_F(SignedLargeFile, AnUnsignedOneSaysSoAndClosingDuringTheCheckEndsTheProgram)
+{
     {
-        MorvaneProcess unsigned_(Quote(files + L"\\large-unsigned.exe"));
+        MorvaneProcess unsigned_(Quote(File(L"large-unsigned.exe")));
         HWND dialog = unsigned_.WaitForDialog(kResults, 1200000);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(ItemText(dialog, IDC_MD5_EDIT).size(), 32u);
@@ -269,19 +303,7 @@ TEST(SignedLargeFile, TheDigestsDoNotWaitForTheCheck)
         EXPECT_TRUE(unsigned_.WaitForExit());
     }
     {
-        // The digests are up while the check of the signed one still runs.
-        MorvaneProcess signed_(Quote(files + L"\\large-signed.exe"));
-        HWND dialog = signed_.WaitForDialog(kResults, 1200000);
-        ASSERT_TRUE(dialog);
-        EXPECT_EQ(WindowText(SignatureLine(dialog)), kChecking);
-        EXPECT_EQ(ItemText(dialog, IDC_SHA512_EDIT).size(), 128u);
-        ASSERT_TRUE(WaitUntil([&] { return WindowText(SignatureLine(dialog)) != kChecking; }, 1200000));
-        EXPECT_EQ(WindowText(SignatureLine(dialog)), kSigned);
-        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        EXPECT_TRUE(signed_.WaitForExit());
-    }
-    {
-        MorvaneProcess signed_(Quote(files + L"\\large-signed.exe"));
+        MorvaneProcess signed_(Quote(File(L"large-signed.exe")));
         HWND dialog = signed_.WaitForDialog(kResults, 1200000);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(WindowText(SignatureLine(dialog)), kChecking);
