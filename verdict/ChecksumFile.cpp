@@ -11,15 +11,6 @@ namespace {
 
 using namespace MFC::Cryptography;
 
-static_assert(kChecksumDigestCount == 4, "an extension for each digest below");
-
-// The extension of <file>.<alg>, by digest.
-constexpr const wchar_t* kExtensions[kChecksumDigestCount] = {L".md5", L".sha1", L".sha256", L".sha512"};
-
-// The words for each digest in checksum files' names ("SHA256SUMS", "tool.zip.sha256"); they
-// compare without regard to case.
-constexpr const wchar_t* kAlgorithmWords[kChecksumDigestCount] = {L"md5", L"sha1", L"sha256", L"sha512"};
-
 // CompareStringOrdinal's answer for the two names, letter case aside or not.
 int CompareNames(const std::wstring& a, const std::wstring& b, bool ignoreCase)
 {
@@ -179,7 +170,7 @@ const wchar_t* ChecksumDigestName(size_t digest)
 
 const wchar_t* ChecksumFileExtension(size_t digest)
 {
-    return digest < kChecksumDigestCount ? kExtensions[digest] : L"";
+    return digest < kChecksumDigestCount ? kOurDigestWords[digest].extension : L"";
 }
 
 ChecksumFileName ClassifyChecksumFileName(const std::wstring& entry, const std::wstring& fileName)
@@ -194,13 +185,13 @@ ChecksumFileName ClassifyChecksumFileName(const std::wstring& entry, const std::
         std::vector<Named> own;
         for (size_t d = 0; d < kChecksumDigestCount; ++d)
             for (const wchar_t* after : {L"", L"sum", L".txt"})
-                own.push_back({std::wstring(L".") + kAlgorithmWords[d] + after, d});
+                own.push_back({std::wstring(L".") + kOurDigestWords[d].fileWord + after, d});
         return own;
     }();
     static const std::vector<Named> kOwnNames = [] {
         std::vector<Named> names;
         for (size_t d = 0; d < kChecksumDigestCount; ++d) {
-            const std::wstring alg = kAlgorithmWords[d];
+            const std::wstring alg = kOurDigestWords[d].fileWord;
             for (const std::wstring& name : {alg + L"sums", alg + L"sums.txt", alg + L"sum.txt", L"checksums." + alg})
                 names.push_back({name, d});
         }
@@ -217,7 +208,7 @@ ChecksumFileName ClassifyChecksumFileName(const std::wstring& entry, const std::
                                        {L"-checksum", kNoChecksumDigest}};
         for (size_t d = 0; d < kChecksumDigestCount; ++d)
             for (const wchar_t* before : {L"_", L"-"})
-                suffixes.push_back({before + std::wstring(kAlgorithmWords[d]) + L"sums", d});
+                suffixes.push_back({before + std::wstring(kOurDigestWords[d].fileWord) + L"sums", d});
         return suffixes;
     }();
     static const std::vector<Named> kPrefixes = {{L"checksum.sha256-", kChecksumSHA256},

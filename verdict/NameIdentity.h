@@ -1,0 +1,24 @@
+#pragma once
+// The identity of file names, for both judges: when a name that a text gives is the name of a
+// file. Windows compares names code unit by code unit, letters of any script without regard to
+// case. A name in a text is first cleaned of what stands around it, then taken by its last
+// component.
+#include <string>
+
+// A name as the text gives it, without what stands around it: blanks, quotes, backticks,
+// Markdown's emphasis, and invisible marks.
+std::wstring CleanName(const std::wstring& name);
+// The last path component of a name.
+std::wstring LastComponent(const std::wstring& name);
+// A file's name as the clipboard's names are compared: its last component, clean, without a
+// duplicate marker, composed (Unicode's NFC).
+std::wstring ComparableName(const std::wstring& name);
+// The name without a browser's duplicate marker: "tool (1).zip", "tool(2).zip" and "tool (1)"
+// are "tool.zip", "tool.zip" and "tool".
+std::wstring WithoutDuplicateMarker(const std::wstring& name);
+// Whether Windows takes the two as the same file name: code unit by code unit, letters of any
+// script without regard to case, as the file system compares names.
+bool SameFileName(const std::wstring& a, const std::wstring& b);
+// Marks that change how a text is shown or joined but hold no letter of it: the directional
+// marks, embeddings, overrides and isolates, and the zero-width characters.
+bool IsInvisibleMark(wchar_t c);
