@@ -50,6 +50,20 @@ std::vector<std::pair<const char*, std::wstring>> LongTexts()
         prose += L"The digest of each download is on its own page, and in the listing below it. ";
     prose += std::wstring(kDigests[2]);
     texts.emplace_back("prose", prose);
+    // The worst shapes of a text of that length: one line of distinct 8-digit hex words; one
+    // line of words with letters beyond ASCII, which names are compared in composed form; many
+    // short lines; and one run of hex digits as long as the text.
+    std::wstring words, foreign, lines;
+    for (unsigned n = 0; words.size() < kLongestClipboardText - 9; ++n)
+        words += Digest(n, 8) + L" ";
+    texts.emplace_back("hex words", words);
+    while (foreign.size() < kLongestClipboardText - 40)
+        foreign += L"Pr\u00FCfsumme der Datei f\u00FCr den \u00DCberblick ";
+    texts.emplace_back("non-ASCII", foreign);
+    for (unsigned n = 0; lines.size() < kLongestClipboardText - 16; ++n)
+        lines += L"item " + std::to_wstring(n) + L"\n";
+    texts.emplace_back("short lines", lines);
+    texts.emplace_back("one hex run", Digest(7, kLongestClipboardText));
     return texts;
 }
 

@@ -137,6 +137,10 @@ ClipboardJudgement JudgeClipboard(const std::wstring& text, const std::wstring& 
     if (text.size() > kLongestClipboardText)
         return judgement;
     const DigestTextReading reading = ReadDigestText(text, fileName, ReadingMode::Lenient);
+    // A text with more digests on one line than any listing gives no verdict: none from its
+    // first digests either.
+    if (reading.overwhelmed)
+        return judgement;
 
     // 1. One word of a digest's length: equal or not, whatever it holds.
     for (size_t d = 0; d < kChecksumDigestCount; ++d) {

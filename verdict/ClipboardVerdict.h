@@ -55,6 +55,9 @@
 //  4. the digest anywhere else in the text: beside another file's name it gives no verdict,
 //     and the text is said to list it for that name; otherwise it matches;
 //  5. no verdict.
+// A text with a line of more digests than any listing holds (LenientReader.h) gives no verdict
+// on any digest: none from its first digests either. Reading costs time in proportion to the
+// text's length, whatever its shape.
 // A digest not computed (empty) is never a match: a one-word text of its length makes it a
 // mismatch, as any other text of that length would, and the other rules give it none.
 #include <array>

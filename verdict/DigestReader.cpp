@@ -20,6 +20,6 @@ DigestTextReading ReadDigestText(const std::wstring& text, const std::wstring& f
     // A digest cut short is no digest, whatever its length with the dots.
     if (oneWord && !HoldsDigestCutShort(whole))
         reading.oneWord = whole;
-    reading.claims = ReadLenient(whole, fileName);
+    reading.claims = ReadLenient(whole, fileName, &reading.overwhelmed);
     return reading;
 }

@@ -40,6 +40,9 @@ struct DigestTextReading {
     // The whole text, blanks around it aside, when it is one word (lenient mode) and no digest
     // cut short ("DDAF35A1...", "DDAF35A1\u2026"); else empty.
     std::wstring oneWord;
+    // A line of the text held more digests than any listing (lenient mode): there are no
+    // claims, and the text gives no verdict.
+    bool overwhelmed = false;
 };
 
 // Reads the text for the file named fileName (a name without its folder): whether a name in

@@ -1,6 +1,7 @@
 #include "verdict/LenientReader.h"
 
 #include <cwctype>
+#include <unordered_set>
 #include <utility>
 
 #include "verdict/GroupedDigest.h"
@@ -111,6 +112,8 @@ public:
 
     void Read(const std::wstring& text);
     std::vector<DigestClaim> TakeClaims() { return std::move(m_claims); }
+    // Whether a line held more digests than kMostDigestsInLine: the text gave no claims.
+    bool Overwhelmed() const { return m_overwhelmed; }
 
 private:
     NameOrQualifier ReadNameOrQualifier(std::wstring text) const;
@@ -135,6 +138,7 @@ private:
 
     std::wstring m_fileName;
     std::vector<DigestClaim> m_claims;
+    bool m_overwhelmed = false;
     size_t m_line = 0; // the line being read
     Heading m_heading;
     bool m_nameLine = false;
@@ -606,17 +610,26 @@ void LenientReader::Read(const std::wstring& text)
                 ReadNameLine(line);
             continue;
         }
+        // More digests than any listing puts on a line: whatever the text is, it is not read
+        // in part, and gives no verdict at all.
+        if (digests.size() > kMostDigestsInLine) {
+            m_claims.clear();
+            m_overwhelmed = true;
+            return;
+        }
         const size_t before = m_claims.size();
         if (!ReadTagged(line, digests) && !ReadGnu(line, digests) && !ReadLabelled(line, digests) &&
             !ReadNameFirst(line, digests))
             ReadBare(line);
-        // Every other digest of the line is a digest in a sentence.
+        // Every other digest of the line is a digest in a sentence. A run is looked up among the
+        // claims that the line's readers made, never among the mentions, so that the line costs
+        // no more than its length.
+        std::unordered_set<std::wstring> claimed;
+        for (size_t c = before; c < m_claims.size(); ++c)
+            claimed.insert(m_claims[c].hex);
         for (const HexRun& run : digests) {
             const std::wstring hex = line.substr(run.at, run.length);
-            bool claimed = false;
-            for (size_t c = before; c < m_claims.size() && !claimed; ++c)
-                claimed = m_claims[c].hex.size() == hex.size() && m_claims[c].hex == hex;
-            if (claimed)
+            if (claimed.count(hex) != 0)
                 continue;
             DigestClaim mention;
             mention.hex = hex;
@@ -632,9 +645,10 @@ void LenientReader::Read(const std::wstring& text)
 
 } // namespace
 
-std::vector<DigestClaim> ReadLenient(const std::wstring& text, const std::wstring& fileName)
+std::vector<DigestClaim> ReadLenient(const std::wstring& text, const std::wstring& fileName, bool* overwhelmed)
 {
     LenientReader reader(fileName);
     reader.Read(text);
+    *overwhelmed = reader.Overwhelmed();
     return reader.TakeClaims();
 }

@@ -21,5 +21,11 @@
 
 #include "verdict/DigestReader.h"
 
-// The claims of a text that was copied, for the file named fileName (without its folder).
-std::vector<DigestClaim> ReadLenient(const std::wstring& text, const std::wstring& fileName);
+// More digests than this on one line are more than any listing puts there (a release's JSON
+// listing on one line holds far fewer): such a text is not read at all.
+constexpr size_t kMostDigestsInLine = 4096;
+
+// The claims of a text that was copied, for the file named fileName (without its folder); none,
+// and overwhelmed set, when a line holds more than kMostDigestsInLine digests. The reading
+// costs time in proportion to the text's length.
+std::vector<DigestClaim> ReadLenient(const std::wstring& text, const std::wstring& fileName, bool* overwhelmed);

@@ -56,7 +56,12 @@ std::wstring LastComponent(const std::wstring& name)
 
 std::wstring ComparableName(const std::wstring& name)
 {
-    return Composed(WithoutDuplicateMarker(CleanName(LastComponent(CleanName(name)))));
+    const std::wstring last = CleanName(LastComponent(CleanName(name)));
+    // Longer than any file's name: compared as it is, never composed, which would cost time
+    // in proportion to a text as long as the clipboard holds.
+    if (last.size() > kLongestFileName)
+        return last;
+    return Composed(WithoutDuplicateMarker(last));
 }
 
 std::wstring WithoutDuplicateMarker(const std::wstring& name)

@@ -3,6 +3,7 @@
 // file. Windows compares names code unit by code unit, letters of any script without regard to
 // case. A name in a text is first cleaned of what stands around it, then taken by its last
 // component.
+#include <cstddef>
 #include <string>
 
 // A name as the text gives it, without what stands around it: blanks, quotes, backticks,
@@ -10,8 +11,11 @@
 std::wstring CleanName(const std::wstring& name);
 // The last path component of a name.
 std::wstring LastComponent(const std::wstring& name);
+// The longest name of a file, in UTF-16 code units, that Windows' file systems allow.
+constexpr size_t kLongestFileName = 255;
 // A file's name as the clipboard's names are compared: its last component, clean, without a
-// duplicate marker, composed (Unicode's NFC).
+// duplicate marker, composed (Unicode's NFC). A last component longer than kLongestFileName is
+// no file's name: it is left as it is, and so names no file of this folder.
 std::wstring ComparableName(const std::wstring& name);
 // The name without a browser's duplicate marker: "tool (1).zip", "tool(2).zip" and "tool (1)"
 // are "tool.zip", "tool.zip" and "tool".

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <sstream>
 #include <thread>
 
@@ -24,7 +25,7 @@ class MatchColour : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ClipboardEmpty();
+        ASSERT_TRUE(PutClipboard()) << "the clipboard could not be set";
         m_morvane = std::make_unique<MorvaneProcess>(Quote(m_dir.Write(m_name, "abc")));
         m_dialog = m_morvane->WaitForDialog(L"Quillfen Morvane");
         ASSERT_TRUE(m_dialog);
@@ -39,6 +40,9 @@ protected:
         ::PostMessageW(m_dialog, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(m_morvane->WaitForExit());
     }
+
+    // What the clipboard holds when the program starts: nothing.
+    virtual bool PutClipboard() { return ClipboardEmpty(); }
 
     COLORREF Ink(int id) const { return InkColour(::GetDlgItem(m_dialog, id), {kGreen, kRed, m_neutral}); }
 
@@ -359,5 +363,36 @@ TEST_F(MatchColourDuplicateDownload, AGnuLineForTheNameWithoutTheMarkerDecides)
     std::wstring wrong = kSHA256Lower;
     wrong[0] = L'c';
     ClipboardPutUnicode(wrong + L"  tool-2.0.zip\n");
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, kRed));
+}
+
+// A clipboard text as long as the program reads, of the shapes that cost most to read: one
+// line of distinct 8-digit hex words, which gives no verdict however it goes on; and the same
+// words over many lines, then this file's line.
+class MatchColourLongText : public MatchColour {
+protected:
+    static std::wstring Words(size_t perLine)
+    {
+        std::wstring text;
+        for (unsigned n = 1; text.size() < 1000 * 1000; ++n) {
+            wchar_t word[16] = {};
+            std::swprintf(word, 16, L"%08x%c", n * 2654435761u, n % perLine ? L' ' : L'\n');
+            text += word;
+        }
+        return text;
+    }
+    // On the clipboard as the program starts: the one line, then this file's line.
+    bool PutClipboard() override { return ClipboardPutUnicode(Words(1000 * 1000) + L"\n" + kSHA256Lower + L"  abc.txt\n"); }
+};
+
+TEST_F(MatchColourLongText, TheDialogAppearsAndItsVerdictFollows)
+{
+    // SetUp waited for the dialog to appear. The one line of words gives no verdict.
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, m_neutral));
+    ASSERT_TRUE(ClipboardPutUnicode(Words(1000) + L"\n" + kSHA256Lower + L"  abc.txt\n"));
+    EXPECT_TRUE(Shows(m_neutral, m_neutral, kGreen));
+    std::wstring wrong = kSHA256Lower;
+    wrong[0] = L'c';
+    ASSERT_TRUE(ClipboardPutUnicode(Words(1000) + L"\n" + wrong + L"  abc.txt\n"));
     EXPECT_TRUE(Shows(m_neutral, m_neutral, kRed));
 }

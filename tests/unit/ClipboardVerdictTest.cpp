@@ -7,6 +7,7 @@
 
 #include "AbcChecksums.h"
 #include "verdict/ClipboardVerdict.h"
+#include "verdict/LenientReader.h"
 
 namespace {
 
@@ -219,6 +220,27 @@ TEST(ClipboardVerdict, ALongTextGivesNoVerdict)
               "----");
 }
 
+// A line with more digests than any listing puts on one line (one line of distinct 8-digit hex
+// words, which once took minutes to read) makes the whole text give no verdict: never one from
+// its first digests. A line at that bound is read as any other.
+TEST(ClipboardVerdict, ALineOfMoreDigestsThanAnyListingGivesNoVerdict)
+{
+    auto word = [](size_t n) {
+        wchar_t hex[9] = {};
+        for (int i = 7; i >= 0; --i, n >>= 4)
+            hex[i] = L"0123456789abcdef"[n & 15];
+        return std::wstring(L"f") + (hex + 1);
+    };
+    std::wstring atBound = L"The SHA-256 is " + wsha256 + L"; the builds:";
+    for (size_t n = 1; n < kMostDigestsInLine; ++n)
+        atBound += L" " + word(n);
+    const std::wstring overBound = atBound + L" " + word(kMostDigestsInLine);
+    EXPECT_EQ(Describe(ChooseClipboardVerdicts(atBound, L"tool.zip", kAll)), "--M-");
+    EXPECT_EQ(Describe(ChooseClipboardVerdicts(overBound, L"tool.zip", kAll)), "----");
+    // Also where this file's own line comes first, and the long line after it.
+    EXPECT_EQ(Describe(ChooseClipboardVerdicts(wsha256 + L"  tool.zip\n" + overBound, L"tool.zip", kAll)), "----");
+}
+
 namespace {
 
 struct Judged {
@@ -419,6 +441,16 @@ TEST(ClipboardVerdict, NamesInAnotherNormalFormAreTheSameName)
     EXPECT_EQ(Describe(ChooseClipboardVerdicts(wotherSha256 + L"  " + decomposed, composed, kAll)), "--X-");
     EXPECT_EQ(Describe(ChooseClipboardVerdicts(wotherSha256 + L"  " + composed, decomposed, kAll)), "--X-");
     EXPECT_EQ(Describe(ChooseClipboardVerdicts(wsha256 + L"  " + decomposed, composed, kAll)), "--M-");
+    // A name longer than any file's name is compared as it stands, not composed: it names
+    // another file, even where composed it would be this one's.
+    std::wstring longComposed, longDecomposed;
+    for (int i = 0; i < 150; ++i) {
+        longComposed += L'\x00E9';
+        longDecomposed += L"e\x0301";
+    }
+    const ClipboardJudgement judged = JudgeClipboard(wsha256 + L"  " + longDecomposed + L".zip", longComposed + L".zip", kAll);
+    EXPECT_EQ(Describe(judged.verdicts), "----");
+    EXPECT_NE(ClipboardNoteText(judged).find(L"The clipboard lists this SHA-256 for e"), std::wstring::npos);
 }
 
 TEST(ClipboardVerdict, NamesFromTheTextAreShownSafely)
