@@ -108,7 +108,9 @@ bool DecodeChecksumText(const void* bytes, size_t size, std::wstring* text, Chec
 //   <hex>  <name>, <hex> *<name> (the name may begin with ./),
 //   MD5 (<name>) = <hex>, SHA1 (...) = ..., SHA256 (...) = ..., SHA512 (...) = ..., or
 //   <name>: <hex in groups>, perhaps over several lines,
-// with this file's name; or, where the kind lets bare digests count, only a digest. The tag
+// with this file's name (where no line names it by its own name, also its name without a
+// browser's duplicate marker: "tool.zip" for the download "tool (1).zip"); or, where the kind
+// lets bare digests count, only a digest. The tag
 // decides a line's digest; without one, the digest the checksum file's name tells; without
 // that, the digest's length. A digest of another length than its digest's lists nothing.
 // Names with a folder in them never list the file. Digests compare without regard to case.

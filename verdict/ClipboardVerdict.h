@@ -39,8 +39,10 @@
 //    or '/' and 128, 160, 224, 256, 384 or 512; or a word ending in "sum"/"sums".
 //  - A name names this file when its last path component equals the file's name as Windows
 //    compares names, after dropping blanks, quotes, backticks and bidirectional and
-//    zero-width marks around it, in NFC, and with a browser's duplicate marker (" (1)" before
-//    the extension or at the end) taken away on both sides.
+//    zero-width marks around it, in NFC. Where no name in the text is the file's own, the
+//    file's name without a browser's duplicate marker (" (1)" before the extension or at the
+//    end) names it too; a name in the text that carries a marker is another file's
+//    (NameIdentity.h).
 //
 // The verdict on each digest, by the first rule that applies:
 //  1. a text that is one word (blanks around it aside) of a digest's length: that digest is a

@@ -6,11 +6,28 @@
 
 using namespace TextPieces;
 
+namespace {
+
+// Which claims are about the file: a text that names it by its own name anywhere is taken by
+// that name alone; only a text that does not may name it by its name before the browser marked
+// it as a duplicate.
+void SettleThisFile(std::vector<DigestClaim>* claims)
+{
+    bool own = false;
+    for (const DigestClaim& claim : *claims)
+        own = own || (claim.named && claim.match == NameMatch::Own);
+    for (DigestClaim& claim : *claims)
+        claim.thisFile = claim.named && (claim.match == NameMatch::Own || (!own && claim.match == NameMatch::Unmarked));
+}
+
+} // namespace
+
 DigestTextReading ReadDigestText(const std::wstring& text, const std::wstring& fileName, ReadingMode mode)
 {
     DigestTextReading reading;
     if (mode == ReadingMode::Strict) {
         reading.claims = ReadStrict(text, fileName);
+        SettleThisFile(&reading.claims);
         return reading;
     }
     const std::wstring whole = Trim(text);
@@ -21,5 +38,6 @@ DigestTextReading ReadDigestText(const std::wstring& text, const std::wstring& f
     if (oneWord && !HoldsDigestCutShort(whole))
         reading.oneWord = whole;
     reading.claims = ReadLenient(whole, fileName, &reading.overwhelmed);
+    SettleThisFile(&reading.claims);
     return reading;
 }

@@ -26,7 +26,9 @@ struct DigestClaim {
     std::wstring name;          // ... by this name, without what stands around it
     std::wstring folder;        // the name's folders, '/' between them; empty without any
     bool inFolder = false;      // the name has a folder part (perhaps an empty one: "/tool.zip")
-    bool thisFile = false;      // the name names the file the text was read for
+    NameMatch match = NameMatch::None; // how the name names the file the text was read for
+    bool thisFile = false;      // the name names that file: by its own name, or where no claim of
+                                // the text does, by the name without its duplicate marker
     std::wstring qualifier;     // what tells it from others: "Windows x64", "v1.9"
     bool prose = false;         // only a digest in a sentence, tied to nothing
     bool bare = false;          // a line that is only the digest (strict mode)

@@ -95,13 +95,16 @@ struct NameOrQualifier {
 
 class LenientReader {
 public:
-    explicit LenientReader(const std::wstring& fileName) : m_fileName(ComparableName(fileName)) {}
-
-    bool NamesThisFile(const std::wstring& name) const
+    explicit LenientReader(const std::wstring& fileName)
+        : m_fileName(ComparableName(fileName)), m_unmarkedFileName(WithoutDuplicateMarker(m_fileName))
     {
-        const std::wstring last = ComparableName(name);
-        return !last.empty() && SameFileName(last, m_fileName);
     }
+
+    NameMatch MatchName(const std::wstring& name) const
+    {
+        return MatchFileName(ComparableName(name), m_fileName, m_unmarkedFileName);
+    }
+    bool NamesThisFile(const std::wstring& name) const { return MatchName(name) != NameMatch::None; }
 
     // A word that is a file's name after "of"/"for" or in parentheses.
     bool IsFileName(const std::wstring& text) const
@@ -137,6 +140,7 @@ private:
     bool IsNameCell(const std::wstring& cell) const;
 
     std::wstring m_fileName;
+    std::wstring m_unmarkedFileName;
     std::vector<DigestClaim> m_claims;
     bool m_overwhelmed = false;
     size_t m_line = 0; // the line being read
@@ -360,7 +364,7 @@ void LenientReader::AddUnderHeading(DigestClaim claim)
             claim.qualifier = m_heading.qualifier;
         claim.heading = m_heading.algorithms;
     }
-    claim.thisFile = claim.named && NamesThisFile(claim.name);
+    claim.match = claim.named ? MatchName(claim.name) : NameMatch::None;
     claim.line = m_line;
     m_claims.push_back(std::move(claim));
 }
@@ -566,7 +570,7 @@ void LenientReader::Read(const std::wstring& text)
                 !m_claims[previousFirst].prose) {
                 m_claims[previousFirst].named = true;
                 m_claims[previousFirst].name = CleanName(rest.substr(1));
-                m_claims[previousFirst].thisFile = NamesThisFile(m_claims[previousFirst].name);
+                m_claims[previousFirst].match = MatchName(m_claims[previousFirst].name);
                 m_heading.active = false;
                 continue;
             }

@@ -61,7 +61,18 @@ std::wstring ComparableName(const std::wstring& name)
     // in proportion to a text as long as the clipboard holds.
     if (last.size() > kLongestFileName)
         return last;
-    return Composed(WithoutDuplicateMarker(last));
+    return Composed(last);
+}
+
+NameMatch MatchFileName(const std::wstring& name, const std::wstring& fileName, const std::wstring& unmarkedFileName)
+{
+    if (name.empty())
+        return NameMatch::None;
+    if (SameFileName(name, fileName))
+        return NameMatch::Own;
+    if (unmarkedFileName != fileName && SameFileName(name, unmarkedFileName))
+        return NameMatch::Unmarked;
+    return NameMatch::None;
 }
 
 std::wstring WithoutDuplicateMarker(const std::wstring& name)

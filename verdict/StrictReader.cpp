@@ -167,6 +167,7 @@ const wchar_t kSignatureBegin[] = L"-----BEGIN PGP SIGNATURE-----";
 std::vector<DigestClaim> ReadStrict(const std::wstring& text, const std::wstring& fileName)
 {
     std::vector<DigestClaim> claims;
+    const std::wstring unmarked = WithoutDuplicateMarker(fileName);
     // Where the reading stands in a clear-signed text. Only the signed text is read: neither
     // the headers ("Hash: SHA256") nor the signature, which nothing here checks.
     enum class Armour { First, Plain, Headers, Signed } armour = Armour::First;
@@ -196,7 +197,7 @@ std::vector<DigestClaim> ReadStrict(const std::wstring& text, const std::wstring
         if (ReadStrictLine(line, &claim) ||
             ReadStrictGrouped(text, line, afterNameLine ? &nameLine : nullptr, &cursor, &claim)) {
             claim.line = number;
-            claim.thisFile = claim.named && SameFileName(claim.name, fileName);
+            claim.match = claim.named ? MatchFileName(claim.name, fileName, unmarked) : NameMatch::None;
             claims.push_back(std::move(claim));
         } else if (!line.empty() && line.back() == L':') {
             nameLine = line.substr(0, line.size() - 1);

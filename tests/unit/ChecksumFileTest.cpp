@@ -440,6 +440,13 @@ TEST(ChecksumFile, ReleaseListings)
         {"a CHECKSUM", L"CHECKSUM", L"tool.zip", "# tool 1.0\n@sha256  tool.zip\n", "--M-"},
         {"a -checksums.txt", L"tool-1.0-checksums.txt", L"tool-1.0.zip", "@sha1  tool-1.0.zip\n", "-M--"},
         {"a duplicate's marker", L"checksums (1).txt", L"tool.zip", "@sha256  tool.zip\n", "--M-"},
+        // A download that the browser saved again: its name before the marker names it, unless
+        // a line names it by its own name, which then decides; a listed name with a marker is
+        // another file's.
+        {"a download marked as a duplicate", L"SHA256SUMS", L"tool (1).zip", "@sha256  tool.zip\n", "--M-"},
+        {"a line for the marked name itself decides", L"SHA256SUMS", L"tool (1).zip",
+         "@sha256  tool (1).zip\n" + otherSha256 + "  tool.zip\n", "--M-"},
+        {"a listed name with a marker", L"SHA256SUMS", L"tool.zip", "@sha256  tool (1).zip\n", "----"},
         {"a name in capitals", L"TOOL.ZIP.SHA256", L"tool.zip", "@sha256\n", "--M-"},
         // The name decides a line without a tag; a tag decides its line.
         {"a 32-digit line in SHA256SUMS is no MD5", L"SHA256SUMS", L"tool.zip", "@md5  tool.zip\n", "----"},

@@ -427,9 +427,26 @@ TEST(ClipboardVerdict, ADownloadRenamedByTheBrowserIsNamedByItsName)
         ExpectJudged(c, L"tool-2.0 (1).zip");
         ExpectJudged(c, L"tool-2.0(2).zip");
     }
-    // A name without an extension, and a listing that itself carries the marker.
+    // A name without an extension.
     EXPECT_EQ(Describe(ChooseClipboardVerdicts(wotherSha256 + L"  tool", L"tool (3)", kAll)), "--X-");
-    EXPECT_EQ(Describe(ChooseClipboardVerdicts(wotherSha256 + L"  tool (1).zip", L"tool.zip", kAll)), "--X-");
+    // The marker is taken from the file's name only: a name in the text that carries one is
+    // another file's, and a numbered name is never another number's.
+    const Judged marked[] = {
+        {"a listed name with a marker", wsha256 + L"  tool (1).zip", "----",
+         L"The clipboard lists this SHA-256 for tool (1).zip."},
+        {"another number", wsha256 + L"  firmware(12).bin", "----",
+         L"The clipboard lists this SHA-256 for firmware(12).bin."},
+    };
+    ExpectJudged(marked[0], L"tool.zip");
+    ExpectJudged(marked[1], L"firmware(13).bin");
+    // A line that names the download by its own name decides; the name before the marker then
+    // names another file.
+    ExpectJudged({"the marked name itself", wotherSha256 + L"  firmware(13).bin\n" + wsha256 + L"  firmware.bin", "--X-",
+                  L""},
+                 L"firmware(13).bin");
+    ExpectJudged({"the marked name itself, right", wsha256 + L"  firmware(13).bin\n" + wotherSha256 + L"  firmware.bin",
+                  "--M-", L""},
+                 L"firmware(13).bin");
     // A different name is still another file.
     EXPECT_EQ(Describe(ChooseClipboardVerdicts(wotherSha256 + L"  tool-2.0.zip", L"tool-2.1.zip", kAll)), "----");
 }
