@@ -207,11 +207,15 @@ std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<Checks
 {
     std::vector<ChecksumFileVerdict> verdicts;
     for (const ChecksumFileFound& file : files) {
-        ChecksumFileVerdict verdict{file.name, {}, file.fault};
+        ChecksumFileVerdict verdict;
+        verdict.name = file.name;
+        verdict.fault = file.fault;
         verdict.verdicts.fill(Verdict::None);
-        if (verdict.fault == ChecksumFileFault::None)
+        if (verdict.fault == ChecksumFileFault::None) {
             verdict.verdicts = ChecksumClaimVerdicts(file.claims, file.kind, digests);
-        bool lists = verdict.fault != ChecksumFileFault::None;
+            FindNotUnderstoodLine(file.claims, &verdict);
+        }
+        bool lists = verdict.fault != ChecksumFileFault::None || verdict.notUnderstoodLine != 0;
         for (Verdict v : verdict.verdicts)
             lists = lists || v != Verdict::None;
         if (lists)

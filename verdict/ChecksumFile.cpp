@@ -316,6 +316,8 @@ ChecksumVerdicts ChecksumClaimVerdicts(const std::vector<DigestClaim>& claims, c
     ChecksumVerdicts verdicts;
     verdicts.fill(Verdict::None);
     for (const DigestClaim& claim : claims) {
+        if (claim.notUnderstood)
+            continue;
         // A tag names the digest; otherwise the checksum file's name; otherwise its length.
         const size_t ofLength = ChecksumDigestOfLength(claim.hex.size());
         const size_t digest = claim.label.kind == DigestLabelKind::Ours ? claim.label.digest
@@ -381,6 +383,9 @@ ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& f
             unread += (unread.empty() ? L"" : L" ") + file.name + L" could not be read: " + FaultText(file.fault) + L".";
             continue;
         }
+        if (file.notUnderstoodLine != 0)
+            unread += (unread.empty() ? L"" : L" ") + file.name + L" has a line about " + file.notUnderstoodName +
+                      L" that is not understood (line " + std::to_wstring(file.notUnderstoodLine) + L").";
         std::vector<size_t> matched, mismatched;
         for (size_t d = 0; d < kChecksumDigestCount; ++d) {
             if (file.verdicts[d] == Verdict::Match)
@@ -415,6 +420,16 @@ ChecksumSummary SummarizeChecksumFiles(const std::vector<ChecksumFileVerdict>& f
     for (const std::wstring* part : {&differ, &unread, &agree})
         summary.text += (summary.text.empty() || part->empty() ? L"" : L" ") + *part;
     return summary;
+}
+
+void FindNotUnderstoodLine(const std::vector<DigestClaim>& claims, ChecksumFileVerdict* verdict)
+{
+    for (const DigestClaim& claim : claims)
+        if (claim.notUnderstood && claim.thisFile) {
+            verdict->notUnderstoodLine = claim.line + 1;
+            verdict->notUnderstoodName = claim.name;
+            return;
+        }
 }
 
 ChecksumSummary ChecksumFilesStillReading()

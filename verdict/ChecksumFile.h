@@ -135,11 +135,19 @@ struct ChecksumFileVerdict {
     std::wstring name; // the checksum file's name, as the user knows it
     ChecksumVerdicts verdicts;
     ChecksumFileFault fault = ChecksumFileFault::None; // with no verdicts when not None
+    // The first line that names the file with a digest of one of our lengths in no form that
+    // is read, from 1 (0: none), and the file's name as it gives it. It may say that the file
+    // is another: the checksum files never tell that the file matches while there is one.
+    size_t notUnderstoodLine = 0;
+    std::wstring notUnderstoodName{};
 };
+// Notes in the verdict the first claim about the file that is a line not understood.
+void FindNotUnderstoodLine(const std::vector<DigestClaim>& claims, ChecksumFileVerdict* verdict);
 
 // The line that tells the user what the checksum files say, and its verdict: Mismatch when
 // any listed digest differs (whatever else matches or could not be read); otherwise None when
-// a checksum file could not be read, since it might have said otherwise; Match when every
+// a checksum file could not be read, or has a line about the file that is not understood,
+// since it might have said otherwise; Match when every
 // listed digest matches; None (and no text) when no checksum file lists the file and none
 // could not be read. The text names each checksum file that lists the file and each digest
 // it lists, those that differ first, then each that could not be read, with why, then those
@@ -147,6 +155,7 @@ struct ChecksumFileVerdict {
 //   "SHA256SUMS lists this file: SHA-256 matches."
 //   "tool.zip.sha256 lists a different SHA-256."
 //   "SHA256SUMS could not be read: locked."
+//   "SHA256SUMS has a line about tool.zip that is not understood (line 4)."
 //   "tool.zip.sha256 was not read: it is online only, and reading it would download it."
 //   "a.txt, b.txt, c.txt and 2 more were not read: only 16 checksum files are read."
 // Nothing in it tells of a signature: a listing's PGP signature is never checked.

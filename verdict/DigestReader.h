@@ -32,6 +32,8 @@ struct DigestClaim {
     std::wstring qualifier;     // what tells it from others: "Windows x64", "v1.9"
     bool prose = false;         // only a digest in a sentence, tied to nothing
     bool bare = false;          // a line that is only the digest (strict mode)
+    bool notUnderstood = false; // a line that names the file and holds a digest of one of our
+                                // lengths, in no form the strict mode reads: no digest to compare
     std::vector<DigestLabel> heading; // the algorithms that the heading above it names
     size_t line = 0;            // the line it stands on, from 0
 };

@@ -1,5 +1,7 @@
 #include "verdict/StrictReader.h"
 
+#include <cwchar>
+
 #include "verdict/GroupedDigest.h"
 #include "verdict/NameIdentity.h"
 #include "verdict/TextPieces.h"
@@ -157,6 +159,49 @@ bool ReadStrictGrouped(const std::wstring& text, const std::wstring& line, const
     return true;
 }
 
+// Whether a run of hexadecimal digits of the line has the length of one of our digests.
+bool HoldsOurDigest(const std::wstring& line)
+{
+    for (const HexRun& run : DigestWords(line))
+        if (ChecksumDigestOfLength(run.length) != kNoChecksumDigest)
+            return true;
+    return false;
+}
+
+// Whether a word of the line names an algorithm that is not ours ("BLAKE2b (tool.zip) = ..."):
+// the line is about that algorithm.
+bool NamesOtherAlgorithm(const std::wstring& line)
+{
+    bool other = false;
+    ForEachRun(line, IsLabelCharacter, [&](size_t begin, size_t end) {
+        other = other || ClassifyLabel(line.substr(begin, end - begin)).kind == DigestLabelKind::Other;
+    });
+    return other;
+}
+
+// Whether the line names the file by its plain name: the name stands in it between the line's
+// ends, blanks, quotes, parentheses or the marks of the forms ("*name", "= name", "name:
+// hex"), and neither after a '/', a '\' or a drive's ':' (a file of another folder) nor before
+// a ':' that begins a stream's name.
+bool NamesPlainly(const std::wstring& line, const std::wstring& fileName)
+{
+    const size_t n = fileName.size();
+    if (n == 0 || n > line.size())
+        return false;
+    auto oneOf = [](wchar_t c, const wchar_t* marks) { return IsBlank(c) || (c != 0 && std::wcschr(marks, c) != nullptr); };
+    for (size_t at = 0; at + n <= line.size(); ++at) {
+        const size_t end = at + n;
+        if (at > 0 && !oneOf(line[at - 1], L"\"'`(*=,;<|"))
+            continue;
+        if (end < line.size() && !oneOf(line[end], L"\"'`)=,;>|") &&
+            !(line[end] == L':' && (end + 1 == line.size() || IsBlank(line[end + 1]))))
+            continue;
+        if (SameFileName(line.substr(at, n), fileName))
+            return true;
+    }
+    return false;
+}
+
 // The armour lines of a text with a PGP clear signature: the signed text stands between the
 // first (and the headers under it, up to a blank line) and the second.
 const wchar_t kClearSignedBegin[] = L"-----BEGIN PGP SIGNED MESSAGE-----";
@@ -202,6 +247,21 @@ std::vector<DigestClaim> ReadStrict(const std::wstring& text, const std::wstring
         } else if (!line.empty() && line.back() == L':') {
             nameLine = line.substr(0, line.size() - 1);
             nameLineAt = number;
+        } else if (!line.empty() && line[0] != L'#' && HoldsOurDigest(line) && !NamesOtherAlgorithm(line)) {
+            // A line about the file that no form reads, such as "tool.zip = hex" or a tag with
+            // a digest of another length than its own: it may say the file is another, so it
+            // keeps the line from telling that the file matches.
+            claim = DigestClaim();
+            claim.match = NamesPlainly(line, fileName) ? NameMatch::Own
+                          : unmarked != fileName && NamesPlainly(line, unmarked) ? NameMatch::Unmarked
+                                                                                 : NameMatch::None;
+            if (claim.match == NameMatch::None)
+                continue;
+            claim.named = true;
+            claim.name = claim.match == NameMatch::Own ? fileName : unmarked;
+            claim.notUnderstood = true;
+            claim.line = number;
+            claims.push_back(std::move(claim));
         }
     }
     return claims;

@@ -179,6 +179,12 @@ TEST(ChecksumFiles, TheLineTellsWhatTheChecksumFilesSay)
          L"SHA256SUMS lists this file: SHA-256 matches.", kGreen},
         {"a mismatching <file>.sha256", {{L"tool.zip.sha256", otherSha256 + "  tool.zip\n"}},
          L"tool.zip.sha256 lists a different SHA-256.", kRed},
+        // A line about the file that no form reads may say it is another: no green.
+        {"a SHA256SUMS with a line about the file that is not understood",
+         {{L"SHA256SUMS", sha256 + "  tool.zip\ntool.zip = " + otherSha256 + "\n"}},
+         L"SHA256SUMS has a line about tool.zip that is not understood (line 2). SHA256SUMS lists this file: SHA-256 "
+         L"matches.",
+         ::GetSysColor(COLOR_WINDOWTEXT)},
         {"a matching SHA1SUMS", {{L"SHA1SUMS", "0123456789abcdef0123456789abcdef01234567  other.zip\n" + sha1 +
                                                     "  tool.zip\n"}},
          L"SHA1SUMS lists this file: SHA-1 matches.", kGreen},
@@ -354,7 +360,7 @@ TEST(ChecksumFiles, WithoutAListingTheDialogIsUnchangedPixelForPixel)
         {L"tool.zip.md5", "\xFF\xFE" + std::string("x\0", 2)},                     // UTF-16, no listing
         {L"SHA256SUMS", sha1 + "  other.zip\n"},                                   // another file
         {L"SHA256SUMS.txt", sha1 + "  sub/tool.zip\n" + sha1 + "  ..\\tool.zip\n"}, // names with a path
-        {L"md5sum.txt", sha1 + " tool.zip\n"},                                     // no form of listing
+        {L"md5sum.txt", "tool.zip: 3 bytes\n" + sha1 + " other.zip\n"},            // no form of listing
     });
     // A folder of that name is no checksum file.
     ASSERT_TRUE(::CreateDirectoryW((opened / L"MD5SUMS").c_str(), nullptr));

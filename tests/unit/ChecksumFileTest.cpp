@@ -477,6 +477,46 @@ TEST(ChecksumFile, ReleaseListings)
     }
 }
 
+// A listing that holds a line about the file in no form it reads ("tool.zip = hex", a tag with
+// a digest of another length) may say that the file is another: however its other lines read,
+// the checksum line does not turn green, and it names the line. Lines of another algorithm and
+// lines about a file of another folder say nothing of the file.
+TEST(ChecksumFile, ALineAboutTheFileThatIsNotUnderstoodKeepsItFromMatching)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t line; // the line not understood, from 1; 0: none
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"a name, then an equals sign", sha256 + "  tool.zip\ntool.zip = " + otherSha256 + "\n", 2, N},
+        {"a tag with a digest of another length", "SHA256 (tool.zip) = " + sha1 + "\n" + sha256 + "  tool.zip\n", 1, N},
+        {"an escape that is none", sha256 + "  tool.zip\n\\" + otherSha256 + "  tool.zip\n", 2, N},
+        {"a different digest stays red", otherSha256 + "  tool.zip\ntool.zip = " + sha256 + "\n", 2, X},
+        {"another algorithm's tag", "BLAKE2b (tool.zip) = " + sha512 + "\n" + sha256 + "  tool.zip\n", 0, M},
+        {"a file of another folder", sha256 + "  tool.zip\n" + otherSha256 + "  legacy/tool.zip\n", 0, M},
+        {"a comment", "# tool.zip was " + otherSha256 + "\n" + sha256 + "  tool.zip\n", 0, M},
+        {"another file's line", sha256 + "  tool.zip\nother.zip = " + otherSha256 + "\n", 0, M},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChecksumFileVerdict file;
+        file.name = L"SHA256SUMS";
+        const std::vector<DigestClaim> claims = ChecksumFileClaims(c.text.data(), c.text.size(), L"tool.zip", kListing);
+        file.verdicts = ChecksumClaimVerdicts(claims, kListing, kAll);
+        FindNotUnderstoodLine(claims, &file);
+        EXPECT_EQ(file.notUnderstoodLine, c.line);
+        const ChecksumSummary summary = SummarizeChecksumFiles({file});
+        EXPECT_EQ(summary.verdict, c.verdict);
+        if (c.line != 0) {
+            const std::wstring sentence =
+                L"SHA256SUMS has a line about tool.zip that is not understood (line " + std::to_wstring(c.line) + L").";
+            EXPECT_NE(summary.text.find(sentence), std::wstring::npos) << "the line says: " << summary.text;
+        }
+    }
+}
+
 TEST(ChecksumFile, SummaryLine)
 {
     const ChecksumFileFault F17 = ChecksumFileFault::TooMany;

@@ -42,7 +42,8 @@ std::string LabelText(const DigestLabel& label)
     }
 }
 
-// A claim in a few words: "L1 ba78/64 SHA256 name=tool.zip(this) folder=x q=x prose bare H=[..]".
+// A claim in a few words: "L1 ba78/64 SHA256 name=tool.zip(this) folder=x q=x prose bare not understood
+// H=[..]".
 std::string Describe(const DigestClaim& claim)
 {
     std::string text = "L" + std::to_string(claim.line) + " " + Narrow(claim.hex.substr(0, 4)) + "/" +
@@ -59,6 +60,8 @@ std::string Describe(const DigestClaim& claim)
         text += " prose";
     if (claim.bare)
         text += " bare";
+    if (claim.notUnderstood)
+        text += " not understood";
     if (!claim.heading.empty()) {
         text += " H=[";
         for (size_t i = 0; i < claim.heading.size(); ++i)
@@ -120,28 +123,34 @@ TEST(DigestReader, StrictReadsTheFormsOfChecksumFiles)
     }
 }
 
+// Every other form is refused. A refused line that names the file by its plain name and holds
+// a digest of one of our lengths, and names no other algorithm, is a line about the file that
+// is not understood: it gives no digest, but keeps the file from matching.
 TEST(DigestReader, StrictRefusesEveryOtherForm)
 {
+    const V notUnderstood{"L0 /0 name=tool.zip(this) not understood"};
     const Case refused[] = {
-        {"one blank", kSha256 + L" tool.zip", V{}},
+        {"one blank", kSha256 + L" tool.zip", notUnderstood},
         {"a folder", kSha256 + L"  dl/tool.zip", V{}},
         {"a drive", kSha256 + L"  C:tool.zip", V{}},
         {"a stream", kSha256 + L"  tool.zip:x", V{}},
         {"a label", L"SHA256: " + kSha256, V{}},
         {"a comment", L"# " + kSha256 + L"  tool.zip", V{}},
         {"an escaped name", L"\\" + kSha256 + L"  tool\\nzip", V{}},
-        {"the OpenSSL form", L"SHA256(tool.zip)= " + kSha256, V{}},
+        {"the OpenSSL form", L"SHA256(tool.zip)= " + kSha256, notUnderstood},
         {"another algorithm's tag", L"BLAKE2b (tool.zip) = " + kSha512, V{}},
-        {"a tag with a digest of another length", L"SHA256 (tool.zip) = " + kSha1, V{}},
+        {"a tag with a digest of another length", L"SHA256 (tool.zip) = " + kSha1, notUnderstood},
         {"a digest of no length of ours", L"ba7816bf  tool.zip", V{}},
         {"a bare digest of no length of ours", kSha512.substr(0, 96), V{}},
-        {"a table's row", L"tool.zip\t" + kSha256, V{}},
+        {"a table's row", L"tool.zip\t" + kSha256, notUnderstood},
         {"gpg's groups with a folder", Grouped(L"dl/tool.zip", kSha256, 8, 4), V{}},
         {"gpg's groups going on without an indent", L"tool.zip: A999 3E36 4706 816A BA3E\n2571 7850 C26C 9CD0 D89D",
          V{}},
         {"gpg's groups of two widths", L"tool.zip: A999 3E36 4706 816A BA3E 25 71 78 50 C26C 9CD0 D89D", V{}},
         {"SHA-1 in gpg's byte pairs", Grouped(L"tool.zip", kSha1, 2, 20), V{}},
         {"a name line and a digest", L"tool.zip:\n" + kSha256 + L"x", V{}},
+        {"a name after an equals sign", L"tool.zip = " + kSha256, notUnderstood},
+        {"an escape that is none", L"\\" + kSha256 + L"  tool.zip", notUnderstood},
         {"a lone CR does not end a line", kSha256 + L"  a.txt\r" + kSha1 + L"  tool.zip",
          V{"L0 ba78/64 name=a.txt\r" + Narrow(kSha1) + "  tool.zip"}},
     };
