@@ -92,8 +92,13 @@ protected:
         if (HasFailure())
             SaveScreenshot(::GetDesktopWindow(), TestBinaryFolder() + L"\\save-report-failure.bmp");
         ::PostMessageW(m_dialog, WM_COMMAND, IDOK, 0);
-        const bool ended = m_morvane->WaitForExit();
+        // The dialog goes at once; a process that has run the Save dialog (the shell, COM and
+        // their threads) may then take a while to end where the 32-bit Wine runs under
+        // emulation on a busy machine.
+        const bool closed = WaitUntil([this] { return !::IsWindow(m_dialog); }, 15000);
+        const bool ended = m_morvane->WaitForExit(60000);
         if (!HasFailure()) {
+            EXPECT_TRUE(closed) << "the results dialog did not close";
             EXPECT_TRUE(ended);
         }
     }
