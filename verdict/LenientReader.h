@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "verdict/DigestReader.h"
+#include "verdict/DigestClaim.h"
 
 // More digests than this on one line are more than any listing puts there (a release's JSON
 // listing on one line holds far fewer): such a text is not read at all.

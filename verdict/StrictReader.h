@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "verdict/DigestReader.h"
+#include "verdict/DigestClaim.h"
 
 // The claims of a checksum file's text, for the file named fileName (without its folder).
 std::vector<DigestClaim> ReadStrict(const std::wstring& text, const std::wstring& fileName);
