@@ -207,9 +207,7 @@ std::vector<ChecksumFileVerdict> ChecksumFileVerdictsOf(const std::vector<Checks
 {
     std::vector<ChecksumFileVerdict> verdicts;
     for (const ChecksumFileFound& file : files) {
-        ChecksumFileVerdict verdict;
-        verdict.name = file.name;
-        verdict.fault = file.fault;
+        ChecksumFileVerdict verdict{file.name, {}, file.fault};
         verdict.verdicts.fill(Verdict::None);
         if (verdict.fault == ChecksumFileFault::None) {
             verdict.verdicts = ChecksumClaimVerdicts(file.claims, file.kind, digests);

@@ -5,16 +5,13 @@
 #include "crypto/DigestAlgorithms.h"
 #include "framework/String.h"
 #include "verdict/DigestReader.h"
+#include "verdict/TextPieces.h"
 #include "verdict/Verdict.h"
 
 namespace {
 
 using namespace MFC::Cryptography;
-
-wchar_t LowerAscii(wchar_t c)
-{
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
+using TextPieces::LowerAscii;
 
 size_t TextLength(size_t digest)
 {
